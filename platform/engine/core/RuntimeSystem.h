@@ -1,0 +1,22 @@
+#pragma once
+// A subsystem that takes part in the frame at fixed points (physics, input, tweens, audio).
+namespace engine {
+
+class SceneObject;
+
+class RuntimeSystem {
+public:
+    virtual ~RuntimeSystem() = default;
+    // After the FixedUpdates of one physics step: overlap detection and trigger callbacks.
+    virtual void PhysicsStep() {}
+    // Input for this frame, before Update.
+    virtual void ProcessInput() {}
+    // After the frame tasks, before LateUpdate.
+    virtual void UpdateTweens() {}
+    // After deferred destroys: the frame is complete (offline audio advances here).
+    virtual void EndOfFrame(double unscaledDeltaTime) { (void)unscaledDeltaTime; }
+    // An object is about to be destroyed (its components are still there).
+    virtual void OnObjectDestroyed(SceneObject&) {}
+};
+
+}  // namespace engine
