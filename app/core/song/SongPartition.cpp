@@ -1,0 +1,25 @@
+#include "app/core/song/SongPartition.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/log/Log.h"
+
+void SongPartition::Start() {
+    if (instance && instance.Get() != this) {
+        engine::Runtime::Current().Destroy(&gameObject());
+        return;
+    }
+    instance = this;
+}
+
+net::JsonNode SongPartition::getSongOffline() const {
+    if (PlayedSongID < 0 || static_cast<size_t>(PlayedSongID) >= listSongs.size()) {
+        engine::Log::Error("SongPartition: no song at index " + std::to_string(PlayedSongID));
+        return {};
+    }
+    auto parsed = net::JsonNode::Parse(listSongs[static_cast<size_t>(PlayedSongID)]);
+    if (!parsed.ok) {
+        engine::Log::Error("SongPartition: song " + std::to_string(PlayedSongID) + " is not JSON: " + parsed.error);
+        return {};
+    }
+    return parsed.node;
+}
