@@ -9,7 +9,7 @@
 namespace engine {
 
 class DataDirectory {
-public:
+  public:
     // The data directory, created with its parents if missing. If it cannot be created a
     // warning is logged and the path is still returned; opening files there then fails with
     // a clear status.

@@ -142,8 +142,8 @@ SettingsDatabase::Attempt SettingsDatabase::Classify(int rc, const std::string& 
 }
 
 SettingsDatabase::Attempt SettingsDatabase::LayoutFailure(int rc) const {
-    Outcome outcome = (rc & 0xff) == SQLITE_ERROR || IsDamageCode(rc) ? Outcome::Damaged
-                                                                       : Outcome::Failed;
+    Outcome outcome =
+        (rc & 0xff) == SQLITE_ERROR || IsDamageCode(rc) ? Outcome::Damaged : Outcome::Failed;
     return {outcome, ErrorText("unexpected layout of")};
 }
 
@@ -183,8 +183,8 @@ SettingsStatus SettingsDatabase::Open(const std::filesystem::path& file, Setting
 SettingsDatabase::Attempt SettingsDatabase::TryOpen(const std::filesystem::path& file,
                                                     SettingsMap& values) {
     values.clear();
-    int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return {Outcome::Failed, ErrorText("cannot open settings file")};
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 5000);
@@ -273,9 +273,9 @@ SettingsDatabase::Attempt SettingsDatabase::Load(SettingsMap& values) {
             ++skipped;
             continue;
         }
-        values.insert_or_assign(std::string(static_cast<const char*>(keyData ? keyData : ""),
-                                            keySize),
-                                std::move(value));
+        values.insert_or_assign(
+            std::string(static_cast<const char*>(keyData ? keyData : ""), keySize),
+            std::move(value));
     }
     if (rc != SQLITE_DONE) {
         values.clear();

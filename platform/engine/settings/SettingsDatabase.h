@@ -14,7 +14,7 @@
 namespace engine {
 
 class SettingsDatabase {
-public:
+  public:
     SettingsDatabase() = default;
     ~SettingsDatabase();
     SettingsDatabase(const SettingsDatabase&) = delete;
@@ -30,7 +30,7 @@ public:
     [[nodiscard]] SettingsStatus Write(bool clearAll, const SettingsKeySet& deleted,
                                        const SettingsKeySet& changed, const SettingsMap& values);
 
-private:
+  private:
     struct StatementDeleter {
         void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
     };

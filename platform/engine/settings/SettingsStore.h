@@ -23,8 +23,8 @@ namespace engine {
 class SettingsDatabase;
 
 class SettingsStore {
-public:
-    SettingsStore();  // empty and in memory
+  public:
+    SettingsStore();   // empty and in memory
     ~SettingsStore();  // does not save; a store installed as Current() is uninstalled
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
@@ -60,7 +60,7 @@ public:
     // Installs `store` as Current() (the caller keeps it alive); nullptr restores the default.
     static void SetCurrent(SettingsStore* store);
 
-private:
+  private:
     void Set(std::string_view key, SettingsValue value);
     template <typename T>
     [[nodiscard]] T Get(std::string_view key, T def) const;

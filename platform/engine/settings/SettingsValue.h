@@ -21,7 +21,8 @@ enum class SettingsType : int { Int = 0, Float = 1, String = 2 };
 inline bool SameSettingsValue(const SettingsValue& a, const SettingsValue& b) {
     if (a.index() != b.index()) return false;
     if (const float* fa = std::get_if<float>(&a))
-        return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+        return std::bit_cast<std::uint32_t>(*fa) ==
+               std::bit_cast<std::uint32_t>(std::get<float>(b));
     return a == b;
 }
 

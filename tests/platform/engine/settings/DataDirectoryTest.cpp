@@ -1,6 +1,4 @@
 // Where DataDirectory puts the application's data, from the environment or an override.
-#include "engine/settings/DataDirectory.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +6,7 @@
 #include <optional>
 
 #include "engine/log/Log.h"
+#include "engine/settings/DataDirectory.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -18,7 +17,7 @@ namespace fs = std::filesystem;
 
 // Sets environment variables for one test and restores them afterwards.
 class ScopedEnv {
-public:
+  public:
     ~ScopedEnv() {
         for (auto& [name, value] : saved_) {
             if (value) {
@@ -40,16 +39,16 @@ public:
         }
     }
 
-private:
+  private:
     std::map<std::string, std::optional<std::string>> saved_;
 };
 
 struct EnvCase {
     const char* name;
-    std::optional<std::string> own;   // CLAVORA_DATA_DIR, relative to the scratch dir
-    std::optional<std::string> xdg;   // XDG_DATA_HOME, relative to the scratch dir
-    bool xdgRelative = false;         // XDG_DATA_HOME given as a relative path
-    std::string expected;             // relative to the scratch dir
+    std::optional<std::string> own;  // CLAVORA_DATA_DIR, relative to the scratch dir
+    std::optional<std::string> xdg;  // XDG_DATA_HOME, relative to the scratch dir
+    bool xdgRelative = false;        // XDG_DATA_HOME given as a relative path
+    std::string expected;            // relative to the scratch dir
 };
 
 TEST(DataDirectoryTest, ResolvesFromEnvironmentAndCreatesTheDirectory) {

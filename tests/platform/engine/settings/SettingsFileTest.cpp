@@ -104,8 +104,10 @@ TEST(SettingsFileTest, SaveWritesOnlyChangedKeys) {
     EXPECT_FALSE(store.HasUnsavedChanges());
     EXPECT_EQ(version(), before) << "a save without changes committed a transaction";
 
-    // A row changed behind the store's back is not rewritten when another key is saved.
+    // A row changed behind the store's back is not rewritten when another key is saved, nor
+    // when it is set again to the value the store already holds.
     probe.Exec("UPDATE settings SET value = 20 WHERE key = 'b'");
+    store.SetInt("b", 2);
     store.SetInt("a", 10);
     ASSERT_TRUE(store.Save().ok);
     EXPECT_EQ(probe.IntValue("a"), 10);

@@ -1,6 +1,4 @@
 // In-memory behaviour of SettingsStore and persistence of values across a reopen.
-#include "engine/settings/SettingsStore.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -9,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/settings/SettingsStore.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -103,18 +102,33 @@ TEST(SettingsStoreTest, EveryTypeRoundTripsAcrossReopen) {
     EXPECT_FALSE(reopened->HasUnsavedChanges());
 }
 
-TEST(SettingsStoreTest, OverwriteWithAnotherTypeReplacesTheValue) {
+TEST(SettingsStoreTest, SavedOverwriteReplacesTheStoredValue) {
+    struct Overwrite {
+        SettingsValue first;
+        SettingsValue second;
+    };
+    const Overwrite cases[] = {
+        {1, 2},
+        {7, std::string("seven")},
+        {std::string("text"), 0.5f},
+        {0.0f, -0.0f},  // equal as numbers, different values
+        {-0.0f, 0.0f},
+        {std::numeric_limits<float>::quiet_NaN(), 1.0f},
+        {std::string("long value"), std::string()},
+    };
     TempDir dir;
     {
         auto store = OpenStore(dir / "settings.db");
-        store->SetInt("volume", 7);
+        for (size_t i = 0; i < std::size(cases); ++i)
+            Put(*store, {std::to_string(i), cases[i].first});
         ASSERT_TRUE(store->Save().ok);
-        store->SetString("volume", "loud");
+        for (size_t i = 0; i < std::size(cases); ++i)
+            Put(*store, {std::to_string(i), cases[i].second});
         ASSERT_TRUE(store->Save().ok);
     }
-    auto store = OpenStore(dir / "settings.db");
-    EXPECT_EQ(store->GetString("volume"), "loud");
-    EXPECT_EQ(store->GetInt("volume", -1), -1);
+    auto reopened = OpenStore(dir / "settings.db");
+    for (size_t i = 0; i < std::size(cases); ++i)
+        ExpectStored(*reopened, {std::to_string(i), cases[i].second});
 }
 
 TEST(SettingsStoreTest, ReadingWithAnotherTypeGivesTheDefault) {

@@ -10,7 +10,7 @@
 namespace testing_support {
 
 class SqliteProbe {
-public:
+  public:
     explicit SqliteProbe(const std::filesystem::path& file) {
         if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             ADD_FAILURE() << "cannot open " << file << ": " << sqlite3_errmsg(db_);
@@ -54,7 +54,7 @@ public:
         return ok;
     }
 
-private:
+  private:
     sqlite3* db_ = nullptr;
 };
 
