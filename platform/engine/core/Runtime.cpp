@@ -243,6 +243,7 @@ void Runtime::Frame(double dt) {
     Time::smoothDeltaTime = Time::frameCount == 1 ? Time::deltaTime
                                                   : Time::smoothDeltaTime * 0.8f + Time::deltaTime * 0.2f;
 
+    for (RuntimeSystem* s : systems_) s->BeginFrame(capped);
     if (pendingLoad_ >= 0) {
         int index = std::exchange(pendingLoad_, -1);
         SwitchScene(index);

@@ -1,6 +1,6 @@
 #pragma once
 // The engine's main loop. One Frame(dt) runs, in this order:
-//   scene loads that completed -> pending Starts -> physics steps (fixed 0.02 s, accumulated,
+//   clock and systems' frame start -> scene loads that completed -> pending Starts -> physics steps (fixed 0.02 s, accumulated,
 //   frame time capped; each step: FixedUpdate, then the physics systems) -> input -> Update ->
 //   scheduled calls that are due -> frame tasks that are due -> tweens -> LateUpdate ->
 //   deferred destroys -> end of frame.

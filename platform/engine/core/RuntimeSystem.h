@@ -7,13 +7,16 @@ class SceneObject;
 class RuntimeSystem {
 public:
     virtual ~RuntimeSystem() = default;
+    // Start of a frame, once the clock has advanced (offline audio renders up to the frame's
+    // time here, so a sound started during the frame begins exactly at that time).
+    virtual void BeginFrame(double unscaledDeltaTime) { (void)unscaledDeltaTime; }
     // After the FixedUpdates of one physics step: overlap detection and trigger callbacks.
     virtual void PhysicsStep() {}
     // Input for this frame, before Update.
     virtual void ProcessInput() {}
     // After the frame tasks, before LateUpdate.
     virtual void UpdateTweens() {}
-    // After deferred destroys: the frame is complete (offline audio advances here).
+    // After deferred destroys: the frame is complete.
     virtual void EndOfFrame(double unscaledDeltaTime) { (void)unscaledDeltaTime; }
     // An object is about to be destroyed (its components are still there).
     virtual void OnObjectDestroyed(SceneObject&) {}

@@ -1,0 +1,26 @@
+#include "app/core/audio/AudioManager.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/log/Log.h"
+
+void AudioManager::Awake() {
+    if (instance && instance.Get() != this) {
+        engine::Runtime::Current().Destroy(&gameObject());
+        return;
+    }
+    instance = this;
+    engine::Runtime::Current().DontDestroyOnLoad(gameObject());
+}
+
+void AudioManager::Start() {
+    if (instance.Get() == this) CreateSources(sounds, gameObject());
+}
+
+void AudioManager::Play(const std::string& name) {
+    Sound* s = FindSound(sounds, name);
+    if (!s) {
+        engine::Log::Warning(SoundNotFoundText(name));
+        return;
+    }
+    if (s->source) s->source->Play();
+}

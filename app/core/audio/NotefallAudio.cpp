@@ -1,0 +1,67 @@
+#include "app/core/audio/NotefallAudio.h"
+
+#include <algorithm>
+
+#include "engine/core/Runtime.h"
+#include "engine/log/Log.h"
+
+void NotefallAudio::Awake() {
+    if (instance && instance.Get() != this) {
+        engine::Runtime::Current().Destroy(&gameObject());
+        return;
+    }
+    instance = this;
+}
+
+void NotefallAudio::Start() { CreateSources(sounds, gameObject()); }
+
+void NotefallAudio::Play(const std::string& name, float velocity) {
+    Sound* s = FindSound(sounds, name);
+    if (!s) {
+        engine::Log::Warning(SoundNotFoundText(name));
+        return;
+    }
+    engine::AudioSource* src = s->source.Get();
+    if (!src) return;  // sources exist once the component has started
+    if (src->isPlaying()) {
+        src->SetVolume(0.7f);
+        src->Stop();
+    }
+    if (isMute) {
+        src->SetVolume(0);
+        return;
+    }
+    src->SetPitch(1);
+    // Velocities outside the MIDI range must not give a volume outside 0..1.
+    src->SetVolume(std::clamp(velocity / 127.0f, 0.0f, 1.0f));
+    src->Play();
+}
+
+void NotefallAudio::StopNote(const std::string& /*name*/) {
+    // Notes ring out: a bar leaving the zones never cuts its sample short.
+}
+
+void NotefallAudio::StopAllNotes() {
+    for (Sound& s : sounds)
+        if (s.source) s.source->Stop();
+}
+
+engine::Task NotefallAudio::SoundRelease(std::string name) {
+    Sound* s = FindSound(sounds, name);
+    if (!s) {
+        engine::Log::Warning(SoundNotFoundText(name));
+        co_return;
+    }
+    engine::Ref<engine::AudioSource> src = s->source;
+    if (!src) co_return;
+    float v = src->volume();
+    while (v > 0) {
+        src->SetVolume(v);
+        engine::Log::Info("volume decreasing: " + std::to_string(src->volume()));
+        co_await engine::Seconds(0.1);
+        if (!src) co_return;
+        v -= 0.1f;
+    }
+    src->SetVolume(0);
+    src->Stop();
+}

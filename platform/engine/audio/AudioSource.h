@@ -1,0 +1,39 @@
+#pragma once
+// A component that plays one clip through the process's mixer.
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class AudioSource : public Component {
+public:
+    AudioSource();
+    ~AudioSource() override;
+
+    void SetClip(AudioClipPtr clip);
+    [[nodiscard]] const AudioClipPtr& clip() const { return clip_; }
+    void SetVolume(float v);
+    [[nodiscard]] float volume() const;
+    void SetPitch(float p);
+    [[nodiscard]] float pitch() const;
+    void SetLoop(bool loop);
+    [[nodiscard]] bool loop() const;
+    void SetMute(bool mute);
+    [[nodiscard]] bool mute() const;
+
+    // Plays the clip from its start (a playing source restarts).
+    void Play();
+    void Stop();
+    [[nodiscard]] bool isPlaying() const;
+    [[nodiscard]] double time() const;
+
+    void OnDisable() override { Stop(); }
+
+private:
+    AudioMixer* mixer_;
+    AudioMixer::VoiceId voice_;
+    AudioClipPtr clip_;
+};
+
+}  // namespace engine
