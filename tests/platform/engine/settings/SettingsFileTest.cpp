@@ -149,6 +149,26 @@ std::string OverwrittenPages(const fs::path& dir) {
     return bytes;
 }
 
+// A real settings file whose key index (not read when loading) was overwritten.
+std::string DamagedIndex(const fs::path& dir) {
+    fs::path source = dir / "index.db";
+    {
+        SettingsStore store;
+        EXPECT_TRUE(store.Open(source).ok);
+        for (int i = 0; i < 400; ++i) store.SetString("key." + std::to_string(i), "value");
+        EXPECT_TRUE(store.Save().ok);
+    }
+    long long root = SqliteProbe(source)
+                         .QueryInt("SELECT rootpage FROM sqlite_schema WHERE type = 'index'")
+                         .value_or(0);
+    EXPECT_GT(root, 1);
+    std::string bytes = ReadBytes(source);
+    size_t offset = static_cast<size_t>(root - 1) * 4096;
+    EXPECT_LE(offset + 4096, bytes.size());
+    for (size_t i = offset + 8; i < offset + 4096 && i < bytes.size(); ++i) bytes[i] = '\x33';
+    return bytes;
+}
+
 std::string ForeignLayout(const fs::path& dir) {
     fs::path source = dir / "foreign.db";
     sqlite3* db = nullptr;
@@ -194,25 +214,56 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DamagedSettingsFileTest,
                                            DamagedFile{"RandomBytes", RandomBytes},
                                            DamagedFile{"HeaderThenGarbage", HeaderThenGarbage},
                                            DamagedFile{"OverwrittenPages", OverwrittenPages},
+                                           DamagedFile{"DamagedIndex", DamagedIndex},
                                            DamagedFile{"ForeignLayout", ForeignLayout}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SettingsFileTest, JournalOfADamagedFileIsNotAppliedToTheFreshFile) {
+// The write-ahead log belongs to the damaged file: it is kept beside the moved copy (together
+// they are the damaged state) and the fresh file starts clean.
+TEST(SettingsFileTest, JournalMovesAsideWithTheDamagedFile) {
     TempDir dir;
     fs::path file = dir / "settings.db";
-    WriteBytes(file, "not a database");
-    std::string staleWal = RandomBytes(dir.Path());
-    WriteBytes(dir / "settings.db-wal", staleWal);
+    std::string main, wal;
+    {
+        SettingsStore writer;
+        ASSERT_TRUE(writer.Open(dir / "source.db").ok);
+        for (int i = 0; i < 400; ++i) writer.SetString("key." + std::to_string(i), "value");
+        ASSERT_TRUE(writer.Save().ok);
+    }
+    {
+        // A later save lives only in the log while the writer is open.
+        SettingsStore writer;
+        ASSERT_TRUE(writer.Open(dir / "source.db").ok);
+        writer.SetString("key.5", "changed");
+        ASSERT_TRUE(writer.Save().ok);
+        main = ReadBytes(dir / "source.db");
+        wal = ReadBytes(dir / "source.db-wal");
+    }
+    ASSERT_GT(wal.size(), 0u);
+    ASSERT_GT(main.size(), 4096u * 4);
+    for (size_t i = 4096; i < main.size(); i += 2) main[i] = '\xff';
+    WriteBytes(file, main);
+    WriteBytes(dir / "settings.db-wal", wal);
 
     LogCapture log;
     SettingsStore store;
     ASSERT_TRUE(store.Open(file).ok);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_FALSE(store.HasKey("key.1"));
+    auto copies = CorruptCopies(dir.Path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(ReadBytes(copies[0].string() + "-wal") == wal) << "log not kept with the copy";
     store.SetInt("k", 1);
     ASSERT_TRUE(store.Save().ok);
-    EXPECT_TRUE(ReadBytes(dir / "settings.db-wal") != staleWal);
-    SqliteProbe probe(file);
-    EXPECT_TRUE(probe.QuickCheckOk());
-    EXPECT_EQ(probe.IntValue("k"), 1);
+    {
+        SqliteProbe probe(file);
+        EXPECT_TRUE(probe.QuickCheckOk());
+        EXPECT_EQ(probe.Rows(), 1);
+    }
+    SettingsStore reopened;
+    ASSERT_TRUE(reopened.Open(file).ok);
+    EXPECT_EQ(reopened.GetInt("k"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
 }
 
 TEST(SettingsFileTest, UnusableLocationGivesAnErrorAndAnInMemoryStore) {
