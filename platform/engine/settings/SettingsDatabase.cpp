@@ -193,7 +193,9 @@ SettingsDatabase::Attempt SettingsDatabase::TryOpen(const std::filesystem::path&
         return {Outcome::Failed, "settings file " + file.string() + " is read-only"};
 
     // Nothing is written before the file is known to be a sound settings file, so a file that
-    // is moved aside keeps its exact bytes.
+    // is moved aside keeps its exact bytes; that includes the checkpoint SQLite would run when
+    // closing, which copies the log into the main file.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_stmt* raw = nullptr;
     rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &raw, nullptr);
     Statement check(raw);
@@ -207,6 +209,7 @@ SettingsDatabase::Attempt SettingsDatabase::TryOpen(const std::filesystem::path&
     Attempt a = CheckLayout();
     if (a.outcome != Outcome::Ok) return a;
 
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     a = Classify(sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr),
                  "cannot configure settings file");
     if (a.outcome != Outcome::Ok) return a;
