@@ -48,9 +48,9 @@ TEST(SettingsFileTest, FailedSaveWritesNothingAndKeepsChangesForRetry) {
         "CREATE TRIGGER reject BEFORE INSERT ON settings WHEN NEW.key = 'poison' "
         "BEGIN SELECT RAISE(ABORT, 'rejected by test'); END");
     store.DeleteKey("existing");
-    for (int i = 0; i < 100; ++i) store.SetInt("a" + std::to_string(i), i);
+    for (int i = 0; i < 100; ++i) store.SetInt("alpha." + std::to_string(i), i);
     store.SetInt("poison", 1);
-    for (int i = 0; i < 100; ++i) store.SetInt("z" + std::to_string(i), i);
+    for (int i = 0; i < 100; ++i) store.SetInt("zulu." + std::to_string(i), i);
 
     engine::SettingsStatus failed = store.Save();
     EXPECT_FALSE(failed.ok);
