@@ -1,11 +1,11 @@
 #include "engine/settings/SettingsDatabase.h"
 
 #include <cmath>
-#include <ctime>
 #include <limits>
 #include <system_error>
 
 #include "engine/log/Log.h"
+#include "engine/settings/SettingsQuarantine.h"
 
 namespace engine {
 namespace {
@@ -19,41 +19,6 @@ constexpr const char* kSchema =
 bool IsDamageCode(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
-std::string UtcStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
-
-std::filesystem::path WithSuffix(const std::filesystem::path& file, const std::string& suffix) {
-    return std::filesystem::path(file.string() + suffix);
-}
-
-// Renames a damaged file (and its journal files, which belong to it) out of the way.
-// Returns the new name, or empty if the main file could not be moved.
-std::filesystem::path MoveAside(const std::filesystem::path& file, std::string& error) {
-    std::string base = file.string() + ".corrupt-" + UtcStamp();
-    std::filesystem::path target = base;
-    std::error_code ec;
-    for (int n = 1; std::filesystem::exists(target, ec); ++n)
-        target = base + "-" + std::to_string(n);
-    std::filesystem::rename(file, target, ec);
-    if (ec) {
-        error = ec.message();
-        return {};
-    }
-    for (const char* journal : {"-wal", "-journal"}) {
-        std::filesystem::path from = WithSuffix(file, journal);
-        if (std::filesystem::exists(from, ec))
-            std::filesystem::rename(from, WithSuffix(target, journal), ec);
-    }
-    std::filesystem::remove(WithSuffix(file, "-shm"), ec);  // shared-memory index, rebuilt
-    return target;
 }
 
 // Reads one row's value; false when the stored value does not fit its type tag.
@@ -164,7 +129,7 @@ SettingsStatus SettingsDatabase::Open(const std::filesystem::path& file, Setting
     if (attempt.outcome == Outcome::Damaged) {
         Close();
         std::string moveError;
-        std::filesystem::path aside = MoveAside(file, moveError);
+        std::filesystem::path aside = SettingsQuarantine::MoveAside(file, moveError);
         if (aside.empty())
             return SettingsStatus::Error("settings file " + file.string() +
                                          " is damaged and cannot be moved aside: " + moveError);
@@ -193,7 +158,9 @@ SettingsDatabase::Attempt SettingsDatabase::TryOpen(const std::filesystem::path&
         return {Outcome::Failed, "settings file " + file.string() + " is read-only"};
 
     // Nothing is written before the file is known to be a sound settings file, so a file that
-    // is moved aside keeps its exact bytes.
+    // is moved aside keeps its exact bytes; that includes the checkpoint SQLite would run when
+    // closing, which copies the log into the main file.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_stmt* raw = nullptr;
     rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &raw, nullptr);
     Statement check(raw);
@@ -207,6 +174,7 @@ SettingsDatabase::Attempt SettingsDatabase::TryOpen(const std::filesystem::path&
     Attempt a = CheckLayout();
     if (a.outcome != Outcome::Ok) return a;
 
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     a = Classify(sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr),
                  "cannot configure settings file");
     if (a.outcome != Outcome::Ok) return a;

@@ -1,47 +1,25 @@
-// What SettingsStore does to the SQLite file: transactions, damaged files, write errors, crashes.
+// What SettingsStore does to the SQLite file: transactions, write errors, crashes.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <thread>
 
+#include "FileBytes.h"
 #include "SqliteProbe.h"
-#include "engine/log/Log.h"
 #include "engine/settings/SettingsStore.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-using engine::LogCapture;
-using engine::LogLevel;
 using engine::SettingsStore;
+using testing_support::ReadBytes;
 using testing_support::SqliteProbe;
 using testing_support::TempDir;
+using testing_support::WriteBytes;
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::vector<fs::path> CorruptCopies(const fs::path& dir) {
-    std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        std::string name = entry.path().filename().string();
-        if (name.starts_with("settings.db.corrupt-") && !name.ends_with("-wal"))
-            found.push_back(entry.path());
-    }
-    return found;
-}
 
 TEST(SettingsFileTest, SaveWritesManyKeysAllVisibleToAnotherConnection) {
     TempDir dir;
@@ -70,9 +48,9 @@ TEST(SettingsFileTest, FailedSaveWritesNothingAndKeepsChangesForRetry) {
         "CREATE TRIGGER reject BEFORE INSERT ON settings WHEN NEW.key = 'poison' "
         "BEGIN SELECT RAISE(ABORT, 'rejected by test'); END");
     store.DeleteKey("existing");
-    for (int i = 0; i < 100; ++i) store.SetInt("a" + std::to_string(i), i);
+    for (int i = 0; i < 100; ++i) store.SetInt("alpha." + std::to_string(i), i);
     store.SetInt("poison", 1);
-    for (int i = 0; i < 100; ++i) store.SetInt("z" + std::to_string(i), i);
+    for (int i = 0; i < 100; ++i) store.SetInt("zulu." + std::to_string(i), i);
 
     engine::SettingsStatus failed = store.Save();
     EXPECT_FALSE(failed.ok);
@@ -112,107 +90,6 @@ TEST(SettingsFileTest, SaveWritesOnlyChangedKeys) {
     ASSERT_TRUE(store.Save().ok);
     EXPECT_EQ(probe.IntValue("a"), 10);
     EXPECT_EQ(probe.IntValue("b"), 20);
-}
-
-struct DamagedFile {
-    const char* name;
-    std::string (*make)(const fs::path& dir);
-};
-
-void PrintTo(const DamagedFile& kind, std::ostream* os) { *os << kind.name; }
-
-std::string NotADatabase(const fs::path&) { return "volume=3\nlanguage=en\n"; }
-
-std::string RandomBytes(const fs::path&) {
-    std::mt19937 rng(7);
-    std::string bytes(8192, '\0');
-    for (char& c : bytes) c = static_cast<char>(rng());
-    return bytes;
-}
-
-std::string HeaderThenGarbage(const fs::path&) {
-    return std::string("SQLite format 3\0", 16) + std::string(4080, '\x5a');
-}
-
-// A real settings file whose table pages were overwritten.
-std::string OverwrittenPages(const fs::path& dir) {
-    fs::path source = dir / "source.db";
-    {
-        SettingsStore store;
-        EXPECT_TRUE(store.Open(source).ok);
-        for (int i = 0; i < 400; ++i) store.SetString("key." + std::to_string(i), "value");
-        EXPECT_TRUE(store.Save().ok);
-    }
-    std::string bytes = ReadBytes(source);
-    EXPECT_GT(bytes.size(), 4096u * 4);
-    for (size_t i = 4096; i < bytes.size() - 4096; i += 2) bytes[i] = '\xff';
-    return bytes;
-}
-
-std::string ForeignLayout(const fs::path& dir) {
-    fs::path source = dir / "foreign.db";
-    sqlite3* db = nullptr;
-    sqlite3_open(source.c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE settings(name TEXT, data BLOB)", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return ReadBytes(source);
-}
-
-class DamagedSettingsFileTest : public ::testing::TestWithParam<DamagedFile> {};
-
-TEST_P(DamagedSettingsFileTest, IsMovedAsideAndAFreshStoreStarts) {
-    TempDir dir;
-    fs::path file = dir / "settings.db";
-    std::string original = GetParam().make(dir.Path());
-    WriteBytes(file, original);
-
-    LogCapture log;
-    SettingsStore store;
-    engine::SettingsStatus status = store.Open(file);
-    ASSERT_TRUE(status.ok) << status.error;
-    EXPECT_TRUE(store.IsPersistent());
-    EXPECT_FALSE(store.HasKey("key.1"));
-
-    auto copies = CorruptCopies(dir.Path());
-    ASSERT_EQ(copies.size(), 1u);
-    EXPECT_TRUE(ReadBytes(copies[0]) == original) << "the moved file differs from the original";
-    ASSERT_EQ(log.Count(LogLevel::Warning), 1u);
-    const std::string& line = log.Entries().at(0).text;
-    EXPECT_NE(line.find(file.string() + " "), std::string::npos) << line;
-    EXPECT_NE(line.find(copies[0].string()), std::string::npos) << line;
-
-    store.SetString("after", "recovery");
-    ASSERT_TRUE(store.Save().ok);
-    SettingsStore reopened;
-    ASSERT_TRUE(reopened.Open(file).ok);
-    EXPECT_EQ(reopened.GetString("after"), "recovery");
-    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);  // the fresh file is fine
-}
-
-INSTANTIATE_TEST_SUITE_P(Kinds, DamagedSettingsFileTest,
-                         ::testing::Values(DamagedFile{"NotADatabase", NotADatabase},
-                                           DamagedFile{"RandomBytes", RandomBytes},
-                                           DamagedFile{"HeaderThenGarbage", HeaderThenGarbage},
-                                           DamagedFile{"OverwrittenPages", OverwrittenPages},
-                                           DamagedFile{"ForeignLayout", ForeignLayout}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST(SettingsFileTest, JournalOfADamagedFileIsNotAppliedToTheFreshFile) {
-    TempDir dir;
-    fs::path file = dir / "settings.db";
-    WriteBytes(file, "not a database");
-    std::string staleWal = RandomBytes(dir.Path());
-    WriteBytes(dir / "settings.db-wal", staleWal);
-
-    LogCapture log;
-    SettingsStore store;
-    ASSERT_TRUE(store.Open(file).ok);
-    store.SetInt("k", 1);
-    ASSERT_TRUE(store.Save().ok);
-    EXPECT_TRUE(ReadBytes(dir / "settings.db-wal") != staleWal);
-    SqliteProbe probe(file);
-    EXPECT_TRUE(probe.QuickCheckOk());
-    EXPECT_EQ(probe.IntValue("k"), 1);
 }
 
 TEST(SettingsFileTest, UnusableLocationGivesAnErrorAndAnInMemoryStore) {
