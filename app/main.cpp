@@ -1,1 +1,29 @@
-int main() { return 0; }
+// Entry point: parses the options and runs the requested job.
+#include <iostream>
+
+#include "app/jobs/CommandLine.h"
+#include "app/jobs/RenderAudioJob.h"
+#include "engine/log/Log.h"
+
+int main(int argc, char** argv) {
+    CommandLine cl = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (!cl.error.empty()) {
+        std::cerr << "clavora: " << cl.error << "\n" << CommandLine::Usage();
+        return 2;
+    }
+    if (cl.help) {
+        std::cout << CommandLine::Usage();
+        return 0;
+    }
+    if (cl.verbose) engine::Log::SetConsoleLevel(engine::LogLevel::Log);
+    if (!cl.headless) {
+        std::cerr << "clavora: the desktop window is not available yet; run with --headless\n"
+                  << CommandLine::Usage();
+        return 2;
+    }
+    RenderAudioRequest request;
+    request.song = cl.songPath.empty() ? RenderAudioJob::DemoSong() : std::filesystem::path(cl.songPath);
+    request.output = cl.renderAudio;
+    request.sampleRate = cl.sampleRate;
+    return RenderAudioJob::Run(request, std::cout, std::cerr);
+}
