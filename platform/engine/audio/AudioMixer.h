@@ -15,7 +15,7 @@
 namespace engine {
 
 class AudioMixer {
-public:
+  public:
     using VoiceId = uint32_t;
     static constexpr VoiceId kNoVoice = 0;
     static constexpr size_t kBlockFrames = 256;
@@ -41,7 +41,8 @@ public:
     [[nodiscard]] AudioClipPtr Clip(VoiceId id) const;
     void SetVolume(VoiceId id, float volume);  // linear gain, clamped to [0, 1]
     [[nodiscard]] float Volume(VoiceId id) const;
-    void SetPitch(VoiceId id, float pitch);  // playback-rate factor, clamped to [kMinPitch, kMaxPitch]
+    void SetPitch(VoiceId id,
+                  float pitch);  // playback-rate factor, clamped to [kMinPitch, kMaxPitch]
     [[nodiscard]] float Pitch(VoiceId id) const;
     void SetLoop(VoiceId id, bool loop);
     [[nodiscard]] bool IsLooping(VoiceId id) const;
@@ -70,7 +71,7 @@ public:
     void Advance(double seconds);
     [[nodiscard]] uint64_t RenderedFrames() const { return renderedFrames_; }
 
-private:
+  private:
     struct Voice {
         AudioClipPtr clip;
         const float* data = nullptr;  // clip->samples.data(), cached for the render loop
