@@ -133,7 +133,9 @@ void AudioMixer::SetClip(VoiceId id, AudioClipPtr clip) {
     if (!voice) return;
     voice->playing = false;
     voice->position = 0;
+    // Limits keep the 32.32 fixed-point position and step from overflowing.
     if (clip && ((clip->channels != 1 && clip->channels != 2) || clip->sampleRate <= 0 ||
+                 clip->sampleRate > 768000 || clip->Frames() >= (size_t{1} << 31) ||
                  clip->samples.size() % static_cast<size_t>(clip->channels) != 0)) {
         Log::Error("audio mixer: refusing clip '" + clip->name + "' (" +
                    std::to_string(clip->channels) + " channels, " +

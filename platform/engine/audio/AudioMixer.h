@@ -35,8 +35,9 @@ class AudioMixer {
     [[nodiscard]] size_t VoiceCount() const { return voices_.size() - freeSlots_.size(); }
     [[nodiscard]] size_t PlayingCount() const;
 
-    // Setting a clip stops the voice. A clip that is not mono or stereo, or has no sample rate,
-    // is refused (logged as an error) and leaves the voice without a clip.
+    // Setting a clip stops the voice. A clip that is not mono or stereo, has no sample rate (or
+    // one above 768 kHz) or 2^31 frames or more is refused (logged as an error) and leaves the
+    // voice without a clip.
     void SetClip(VoiceId id, AudioClipPtr clip);
     [[nodiscard]] AudioClipPtr Clip(VoiceId id) const;
     void SetVolume(VoiceId id, float volume);  // linear gain, clamped to [0, 1]

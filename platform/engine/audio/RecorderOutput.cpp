@@ -16,6 +16,7 @@ float RecorderOutput::Sample(size_t frame, int channel) const {
 
 float RecorderOutput::Peak(size_t fromFrame, size_t toFrame) const {
     toFrame = std::min(toFrame, Frames());
+    fromFrame = std::min(fromFrame, toFrame);
     float peak = 0.0f;
     for (size_t i = fromFrame * 2; i < toFrame * 2; ++i)
         peak = std::max(peak, std::fabs(samples_[i]));

@@ -174,16 +174,39 @@ TEST(AudioMixerTest, DestroyedVoiceIdsStayInvalid) {
 }
 
 TEST(AudioMixerTest, UnplayableClipsAreRefused) {
-    engine::LogCapture log;
-    Rig rig(MakeClip(kRate, 3, 10, [](size_t, int) { return 0.5f; }));
-    EXPECT_EQ(rig.mixer.Clip(rig.voice), nullptr);
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
-    rig.mixer.Play(rig.voice);
-    EXPECT_FALSE(rig.mixer.IsPlaying(rig.voice));
+    const auto withRate = [](int rate) {
+        return MakeClip(rate, 1, 10, [](size_t, int) { return 0.5f; });
+    };
+    auto ragged = std::make_shared<engine::AudioClip>(
+        *MakeClip(kRate, 2, 10, [](size_t, int) { return 0.5f; }));
+    ragged->samples.pop_back();  // half a frame at the end
+    const struct {
+        const char* what;
+        engine::AudioClipPtr clip;
+    } cases[] = {{"three channels", MakeClip(kRate, 3, 10, [](size_t, int) { return 0.5f; })},
+                 {"no channels",
+                  std::make_shared<engine::AudioClip>(engine::AudioClip{"x", kRate, 0, {0.5f}})},
+                 {"no rate", withRate(0)},
+                 {"absurd rate", withRate(100'000'000)},
+                 {"ragged", ragged}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::LogCapture log;
+        Rig rig(Constant(0.5f, 100));
+        rig.mixer.Play(rig.voice);
+        rig.mixer.SetClip(rig.voice, c.clip);
+        EXPECT_EQ(rig.mixer.Clip(rig.voice), nullptr);
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+        rig.mixer.Play(rig.voice);
+        EXPECT_FALSE(rig.mixer.IsPlaying(rig.voice));
+        rig.mixer.Render(10);
+        EXPECT_EQ(rig.recorder.Peak(0, 10), 0.0f);
+    }
 
-    rig.mixer.SetClip(rig.voice, Constant(0.5f, 0));  // empty: accepted, but nothing to play
-    rig.mixer.Play(rig.voice);
-    EXPECT_FALSE(rig.mixer.IsPlaying(rig.voice));
+    Rig empty(Constant(0.5f, 0));  // accepted, but there is nothing to play
+    EXPECT_NE(empty.mixer.Clip(empty.voice), nullptr);
+    empty.mixer.Play(empty.voice);
+    EXPECT_FALSE(empty.mixer.IsPlaying(empty.voice));
 }
 
 TEST(AudioMixerTest, EveryOutputGetsTheSameAudioUntilRemoved) {
