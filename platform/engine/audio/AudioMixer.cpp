@@ -16,8 +16,8 @@ constexpr float kFracScale = 1.0f / 4294967296.0f;
 // Mixes `n` output frames of one voice into `out` (interleaved stereo), reading the clip with
 // linear interpolation. Returns false when a non-looping voice has run past its last frame.
 template <int Channels>
-bool MixVoice(const float* s, uint64_t frames, bool loop, uint64_t& position, uint64_t step, float gain,
-              float* out, size_t n) {
+bool MixVoice(const float* s, uint64_t frames, bool loop, uint64_t& position, uint64_t step,
+              float gain, float* out, size_t n) {
     const uint64_t end = frames << kFracBits;
     // Below this position the following frame exists, so the inner loop needs no bounds checks.
     const uint64_t interior = (frames - 1) << kFracBits;
@@ -80,8 +80,8 @@ bool SkipVoice(uint64_t frames, bool loop, uint64_t& position, uint64_t step, si
 AudioMixer::AudioMixer(int sampleRate)
     : sampleRate_(std::clamp(sampleRate, 8000, 768000)), block_(kBlockFrames * 2, 0.0f) {
     if (sampleRate != sampleRate_)
-        Log::Error("audio mixer: sample rate " + std::to_string(sampleRate) + " out of range, using " +
-                   std::to_string(sampleRate_));
+        Log::Error("audio mixer: sample rate " + std::to_string(sampleRate) +
+                   " out of range, using " + std::to_string(sampleRate_));
 }
 
 AudioMixer::Voice* AudioMixer::Find(VoiceId id) {
@@ -124,8 +124,8 @@ void AudioMixer::DestroyVoice(VoiceId id) {
 }
 
 size_t AudioMixer::PlayingCount() const {
-    return static_cast<size_t>(std::count_if(voices_.begin(), voices_.end(),
-                                             [](const Voice& v) { return v.playing; }));
+    return static_cast<size_t>(
+        std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.playing; }));
 }
 
 void AudioMixer::SetClip(VoiceId id, AudioClipPtr clip) {
@@ -133,10 +133,13 @@ void AudioMixer::SetClip(VoiceId id, AudioClipPtr clip) {
     if (!voice) return;
     voice->playing = false;
     voice->position = 0;
+    // Limits keep the 32.32 fixed-point position and step from overflowing.
     if (clip && ((clip->channels != 1 && clip->channels != 2) || clip->sampleRate <= 0 ||
+                 clip->sampleRate > 768000 || clip->Frames() >= (size_t{1} << 31) ||
                  clip->samples.size() % static_cast<size_t>(clip->channels) != 0)) {
-        Log::Error("audio mixer: refusing clip '" + clip->name + "' (" + std::to_string(clip->channels) +
-                   " channels, " + std::to_string(clip->sampleRate) + " Hz)");
+        Log::Error("audio mixer: refusing clip '" + clip->name + "' (" +
+                   std::to_string(clip->channels) + " channels, " +
+                   std::to_string(clip->sampleRate) + " Hz)");
         clip = nullptr;
     }
     voice->clip = std::move(clip);
@@ -154,11 +157,13 @@ AudioClipPtr AudioMixer::Clip(VoiceId id) const {
 
 void AudioMixer::UpdateStep(Voice& voice) const {
     const double ratio = static_cast<double>(voice.pitch) * voice.clipRate / sampleRate_;
-    voice.step = std::max<uint64_t>(1, static_cast<uint64_t>(std::llround(std::ldexp(ratio, kFracBits))));
+    voice.step =
+        std::max<uint64_t>(1, static_cast<uint64_t>(std::llround(std::ldexp(ratio, kFracBits))));
 }
 
 void AudioMixer::SetVolume(VoiceId id, float volume) {
-    if (Voice* voice = Find(id)) voice->volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    if (Voice* voice = Find(id))
+        voice->volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
 }
 
 float AudioMixer::Volume(VoiceId id) const {
@@ -226,10 +231,11 @@ void AudioMixer::SetMasterVolume(float volume) {
 }
 
 bool AudioMixer::AddOutput(AudioOutput* output) {
-    if (!output || std::find(outputs_.begin(), outputs_.end(), output) != outputs_.end()) return false;
+    if (!output || std::find(outputs_.begin(), outputs_.end(), output) != outputs_.end())
+        return false;
     if (output->SampleRate() != 0 && output->SampleRate() != sampleRate_) {
-        Log::Error("audio mixer: output wants " + std::to_string(output->SampleRate()) + " Hz, mixer runs at " +
-                   std::to_string(sampleRate_) + " Hz");
+        Log::Error("audio mixer: output wants " + std::to_string(output->SampleRate()) +
+                   " Hz, mixer runs at " + std::to_string(sampleRate_) + " Hz");
         return false;
     }
     outputs_.push_back(output);
@@ -246,11 +252,11 @@ void AudioMixer::RenderBlock(size_t frames) {
         if (voice.mute || voice.volume * masterVolume_ == 0.0f) {
             voice.playing = SkipVoice(voice.frames, voice.loop, voice.position, voice.step, frames);
         } else if (voice.channels == 1) {
-            voice.playing = MixVoice<1>(voice.data, voice.frames, voice.loop, voice.position, voice.step,
-                                        voice.volume * masterVolume_, out, frames);
+            voice.playing = MixVoice<1>(voice.data, voice.frames, voice.loop, voice.position,
+                                        voice.step, voice.volume * masterVolume_, out, frames);
         } else {
-            voice.playing = MixVoice<2>(voice.data, voice.frames, voice.loop, voice.position, voice.step,
-                                        voice.volume * masterVolume_, out, frames);
+            voice.playing = MixVoice<2>(voice.data, voice.frames, voice.loop, voice.position,
+                                        voice.step, voice.volume * masterVolume_, out, frames);
         }
         if (!voice.playing) voice.position = 0;
     }

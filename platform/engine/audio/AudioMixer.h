@@ -15,7 +15,7 @@
 namespace engine {
 
 class AudioMixer {
-public:
+  public:
     using VoiceId = uint32_t;
     static constexpr VoiceId kNoVoice = 0;
     static constexpr size_t kBlockFrames = 256;
@@ -35,13 +35,15 @@ public:
     [[nodiscard]] size_t VoiceCount() const { return voices_.size() - freeSlots_.size(); }
     [[nodiscard]] size_t PlayingCount() const;
 
-    // Setting a clip stops the voice. A clip that is not mono or stereo, or has no sample rate,
-    // is refused (logged as an error) and leaves the voice without a clip.
+    // Setting a clip stops the voice. A clip that is not mono or stereo, has no sample rate (or
+    // one above 768 kHz) or 2^31 frames or more is refused (logged as an error) and leaves the
+    // voice without a clip.
     void SetClip(VoiceId id, AudioClipPtr clip);
     [[nodiscard]] AudioClipPtr Clip(VoiceId id) const;
     void SetVolume(VoiceId id, float volume);  // linear gain, clamped to [0, 1]
     [[nodiscard]] float Volume(VoiceId id) const;
-    void SetPitch(VoiceId id, float pitch);  // playback-rate factor, clamped to [kMinPitch, kMaxPitch]
+    void SetPitch(VoiceId id,
+                  float pitch);  // playback-rate factor, clamped to [kMinPitch, kMaxPitch]
     [[nodiscard]] float Pitch(VoiceId id) const;
     void SetLoop(VoiceId id, bool loop);
     [[nodiscard]] bool IsLooping(VoiceId id) const;
@@ -70,7 +72,7 @@ public:
     void Advance(double seconds);
     [[nodiscard]] uint64_t RenderedFrames() const { return renderedFrames_; }
 
-private:
+  private:
     struct Voice {
         AudioClipPtr clip;
         const float* data = nullptr;  // clip->samples.data(), cached for the render loop

@@ -5,7 +5,7 @@
 namespace engine {
 
 class AudioOutput {
-public:
+  public:
     virtual ~AudioOutput() = default;
 
     // Called once per rendered block, never per voice or per sample.

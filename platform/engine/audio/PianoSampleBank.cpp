@@ -15,7 +15,8 @@ namespace {
 
 // Bump when the rendering changes, so old caches are not reused.
 constexpr int kRenderVersion = 1;
-constexpr const char* kNoteNames[12] = {"A", "A#", "B", "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#"};
+constexpr const char* kNoteNames[12] = {"A",  "A#", "B", "C",  "C#", "D",
+                                        "D#", "E",  "F", "F#", "G",  "G#"};
 
 bool Exists(const std::filesystem::path& path) {
     std::error_code ec;
@@ -43,7 +44,8 @@ std::string CacheDirName(const std::filesystem::path& soundFont, int sampleRate,
         description += '|';
         description += std::to_string(size);
         description += '|';
-        description += std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(mtime).count());
+        description +=
+            std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(mtime).count());
         description += '|';
         description += std::to_string(SoundFontRenderer::kVelocity);
         description += '|';
@@ -60,19 +62,22 @@ bool LoadFrom(const PianoSampleBank::Options& options, const std::filesystem::pa
     const size_t frames = static_cast<size_t>(std::llround(options.seconds * options.sampleRate));
     const SampleCache cache(options.cacheDir.empty()
                                 ? std::filesystem::path()
-                                : options.cacheDir / CacheDirName(soundFont, options.sampleRate, frames));
+                                : options.cacheDir /
+                                      CacheDirName(soundFont, options.sampleRate, frames));
     result.clips.assign(PianoSampleBank::kKeyCount, nullptr);
     result.cachedCount = result.renderedCount = 0;
 
     std::vector<int> missing;
     for (int key = options.firstKey; key < options.firstKey + options.keyCount; ++key) {
         std::string problem;
-        result.clips[key] = cache.Load(PianoSampleBank::KeyName(key), options.sampleRate, 1, frames, problem);
+        result.clips[key] =
+            cache.Load(PianoSampleBank::KeyName(key), options.sampleRate, 1, frames, problem);
         if (result.clips[key]) {
             ++result.cachedCount;
             continue;
         }
-        if (!problem.empty()) Log::Info("cached piano sample unusable, rendering it again: " + problem);
+        if (!problem.empty())
+            Log::Info("cached piano sample unusable, rendering it again: " + problem);
         missing.push_back(key);
     }
 
@@ -88,11 +93,14 @@ bool LoadFrom(const PianoSampleBank::Options& options, const std::filesystem::pa
     std::string storeError;
     for (int key : missing) {
         std::string name = PianoSampleBank::KeyName(key);
-        AudioClip clip = soundFont.empty()
-                             ? PianoSynth::RenderNote(PianoSampleBank::Frequency(key), key / 87.0,
-                                                      options.sampleRate, options.seconds, std::move(name))
-                             : renderer.RenderNote(PianoSampleBank::MidiNumber(key), options.seconds, std::move(name));
-        if (WavWriteResult stored = cache.Store(clip); !stored.Ok() && storeError.empty()) storeError = stored.error;
+        AudioClip clip =
+            soundFont.empty()
+                ? PianoSynth::RenderNote(PianoSampleBank::Frequency(key), key / 87.0,
+                                         options.sampleRate, options.seconds, std::move(name))
+                : renderer.RenderNote(PianoSampleBank::MidiNumber(key), options.seconds,
+                                      std::move(name));
+        if (WavWriteResult stored = cache.Store(clip); !stored.Ok() && storeError.empty())
+            storeError = stored.error;
         result.clips[key] = std::make_shared<const AudioClip>(std::move(clip));
         ++result.renderedCount;
     }
@@ -101,7 +109,8 @@ bool LoadFrom(const PianoSampleBank::Options& options, const std::filesystem::pa
         if (!result.warning.empty()) result.warning += "; ";
         result.warning += "cannot write the piano sample cache: " + storeError;
     }
-    result.source = soundFont.empty() ? std::string(PianoSampleBank::kSynthSource) : soundFont.string();
+    result.source =
+        soundFont.empty() ? std::string(PianoSampleBank::kSynthSource) : soundFont.string();
     result.cacheDir = cache.Dir();
     return true;
 }
@@ -122,9 +131,9 @@ int PianoSampleBank::KeyIndex(std::string_view name) {
 double PianoSampleBank::Frequency(int index) { return 440.0 * std::pow(2.0, (index - 48) / 12.0); }
 
 std::vector<std::filesystem::path> PianoSampleBank::SoundFontCandidates() {
-    return {"/usr/share/sounds/sf2/FluidR3_GM.sf2",    "/usr/share/sounds/sf2/default-GM.sf2",
-            "/usr/share/soundfonts/default.sf2",       "/usr/share/soundfonts/FluidR3_GM.sf2",
-            "/usr/share/sounds/sf2/TimGM6mb.sf2",      "/usr/share/sounds/sf3/default-GM.sf3",
+    return {"/usr/share/sounds/sf2/FluidR3_GM.sf2",       "/usr/share/sounds/sf2/default-GM.sf2",
+            "/usr/share/soundfonts/default.sf2",          "/usr/share/soundfonts/FluidR3_GM.sf2",
+            "/usr/share/sounds/sf2/TimGM6mb.sf2",         "/usr/share/sounds/sf3/default-GM.sf3",
             "/usr/share/sounds/sf3/MuseScore_General.sf3"};
 }
 
@@ -142,10 +151,13 @@ bool PianoSampleBank::SoundFontSupport() { return SoundFontRenderer::Available()
 PianoSampleBank::LoadResult PianoSampleBank::Load(const Options& options) {
     LoadResult result;
     if (options.sampleRate < 8000 || options.sampleRate > 192000)
-        result.error = "piano samples: sample rate " + std::to_string(options.sampleRate) + " out of range";
+        result.error =
+            "piano samples: sample rate " + std::to_string(options.sampleRate) + " out of range";
     else if (!(options.seconds >= 0.05 && options.seconds <= 60.0))
-        result.error = "piano samples: length " + std::to_string(options.seconds) + " s out of range";
-    else if (options.firstKey < 0 || options.keyCount < 1 || options.firstKey + options.keyCount > kKeyCount)
+        result.error =
+            "piano samples: length " + std::to_string(options.seconds) + " s out of range";
+    else if (options.firstKey < 0 || options.keyCount < 1 ||
+             options.firstKey + options.keyCount > kKeyCount)
         result.error = "piano samples: key range out of 0.." + std::to_string(kKeyCount - 1);
     if (!result.Ok()) {
         Log::Error(result.error);
@@ -156,14 +168,16 @@ PianoSampleBank::LoadResult PianoSampleBank::Load(const Options& options) {
     if (!options.useSoundFont) {
         Log::Info("piano samples: SoundFont disabled, using synthesised tones");
     } else if (!SoundFontRenderer::Available()) {
-        result.warning = "no SoundFont support in this build (no FluidSynth); using synthesised piano tones";
+        result.warning =
+            "no SoundFont support (built without FluidSynth); using synthesised piano tones";
     } else {
         soundFont = FindSoundFont(options.soundFontPath);
         if (soundFont.empty()) {
-            const std::string where = !options.soundFontPath.empty() ? " at " + options.soundFontPath.string()
-                                      : std::getenv(std::string(kSoundFontEnv).c_str())
-                                          ? " at $" + std::string(kSoundFontEnv)
-                                          : " (install fluid-soundfont-gm or set $" + std::string(kSoundFontEnv) + ")";
+            const std::string where =
+                !options.soundFontPath.empty() ? " at " + options.soundFontPath.string()
+                : std::getenv(std::string(kSoundFontEnv).c_str())
+                    ? " at $" + std::string(kSoundFontEnv)
+                    : " (install fluid-soundfont-gm or set $" + std::string(kSoundFontEnv) + ")";
             result.warning = "no SoundFont found" + where + "; using synthesised piano tones";
         }
     }

@@ -12,7 +12,7 @@
 namespace engine {
 
 class PianoSampleBank {
-public:
+  public:
     static constexpr int kKeyCount = 88;
     static constexpr int kFirstMidi = 21;  // A0
     static constexpr std::string_view kSynthSource = "synth";
@@ -31,11 +31,12 @@ public:
     };
 
     struct LoadResult {
-        std::vector<AudioClipPtr> clips;  // kKeyCount entries indexed by key, mono, named KeyName(i)
-        std::string source;               // the SoundFont's path, or kSynthSource
-        std::string warning;              // why the result is degraded (e.g. no SoundFont)
-        std::string error;                // set only when nothing was loaded (bad options)
-        std::filesystem::path cacheDir;   // where this source's clips are cached (empty: no cache)
+        std::vector<AudioClipPtr>
+            clips;                       // kKeyCount entries indexed by key, mono, named KeyName(i)
+        std::string source;              // the SoundFont's path, or kSynthSource
+        std::string warning;             // why the result is degraded (e.g. no SoundFont)
+        std::string error;               // set only when nothing was loaded (bad options)
+        std::filesystem::path cacheDir;  // where this source's clips are cached (empty: no cache)
         int renderedCount = 0;
         int cachedCount = 0;
         [[nodiscard]] bool Ok() const { return error.empty(); }
@@ -52,7 +53,8 @@ public:
     [[nodiscard]] static std::vector<std::filesystem::path> SoundFontCandidates();
     // `preferred` if given and present; else $CLAVORA_SOUNDFONT if set and present; else the first
     // candidate that exists. Empty when there is none, or when a named file is missing.
-    [[nodiscard]] static std::filesystem::path FindSoundFont(const std::filesystem::path& preferred = {});
+    [[nodiscard]] static std::filesystem::path FindSoundFont(
+        const std::filesystem::path& preferred = {});
     // True when this build can render SoundFonts.
     [[nodiscard]] static bool SoundFontSupport();
 

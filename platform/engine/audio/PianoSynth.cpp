@@ -6,8 +6,8 @@
 
 namespace engine {
 
-AudioClip PianoSynth::RenderNote(double frequency, double brightness, int sampleRate, double seconds,
-                                 std::string name) {
+AudioClip PianoSynth::RenderNote(double frequency, double brightness, int sampleRate,
+                                 double seconds, std::string name) {
     AudioClip clip{std::move(name), sampleRate, 1, {}};
     const size_t total = static_cast<size_t>(std::max(0.0, std::round(seconds * sampleRate)));
     if (total == 0 || frequency <= 0.0 || sampleRate <= 0) return clip;
@@ -38,9 +38,11 @@ AudioClip PianoSynth::RenderNote(double frequency, double brightness, int sample
 
     // Hammer attack (2 ms), damper release after the hold time, and a last fade that lands on zero.
     const size_t attack = std::max<size_t>(1, static_cast<size_t>(0.002 * sampleRate));
-    const size_t hold = std::min(total, static_cast<size_t>(std::min(kHoldSeconds, seconds * 0.75) * sampleRate));
+    const size_t hold =
+        std::min(total, static_cast<size_t>(std::min(kHoldSeconds, seconds * 0.75) * sampleRate));
     const double releaseDecay = std::exp(-1.0 / (0.12 * sampleRate));
-    const size_t fade = std::min(total, std::max<size_t>(1, std::min<size_t>(sampleRate / 20, total / 10)));
+    const size_t fade =
+        std::min(total, std::max<size_t>(1, std::min<size_t>(sampleRate / 20, total / 10)));
     double release = 1.0;
     for (size_t i = 0; i < total; ++i) {
         if (i < attack) sum[i] *= 0.5 * (1.0 - std::cos(M_PI * (i + 0.5) / attack));

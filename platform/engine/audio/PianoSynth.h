@@ -8,7 +8,7 @@
 namespace engine {
 
 class PianoSynth {
-public:
+  public:
     static constexpr double kHoldSeconds = 2.2;  // key held this long, then the damper falls
     static constexpr float kPeak = 0.6f;         // every note is normalised to this peak
 

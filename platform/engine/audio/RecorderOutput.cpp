@@ -16,14 +16,17 @@ float RecorderOutput::Sample(size_t frame, int channel) const {
 
 float RecorderOutput::Peak(size_t fromFrame, size_t toFrame) const {
     toFrame = std::min(toFrame, Frames());
+    fromFrame = std::min(fromFrame, toFrame);
     float peak = 0.0f;
-    for (size_t i = fromFrame * 2; i < toFrame * 2; ++i) peak = std::max(peak, std::fabs(samples_[i]));
+    for (size_t i = fromFrame * 2; i < toFrame * 2; ++i)
+        peak = std::max(peak, std::fabs(samples_[i]));
     return peak;
 }
 
 size_t RecorderOutput::FirstFrameAbove(float threshold, size_t fromFrame) const {
     for (size_t frame = fromFrame; frame < Frames(); ++frame) {
-        if (std::fabs(samples_[frame * 2]) > threshold || std::fabs(samples_[frame * 2 + 1]) > threshold)
+        if (std::fabs(samples_[frame * 2]) > threshold ||
+            std::fabs(samples_[frame * 2 + 1]) > threshold)
             return frame;
     }
     return npos;

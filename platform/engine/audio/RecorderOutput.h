@@ -10,7 +10,7 @@
 namespace engine {
 
 class RecorderOutput : public AudioOutput {
-public:
+  public:
     static constexpr size_t npos = static_cast<size_t>(-1);
 
     void Write(const float* interleavedStereo, size_t frames) override;
@@ -27,7 +27,7 @@ public:
     [[nodiscard]] AudioClip ToClip(int sampleRate, std::string name = "recording") const;
     void Clear() { samples_.clear(); }
 
-private:
+  private:
     std::vector<float> samples_;
 };
 

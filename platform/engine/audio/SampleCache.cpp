@@ -34,9 +34,9 @@ AudioClipPtr SampleCache::Load(std::string_view name, int sampleRate, int channe
     const AudioClip& clip = read.clip;
     if (clip.sampleRate != sampleRate || clip.channels != channels || clip.Frames() != frames) {
         problem = path.string() + ": expected " + std::to_string(frames) + " frames of " +
-                  std::to_string(channels) + " channel(s) at " + std::to_string(sampleRate) + " Hz, found " +
-                  std::to_string(clip.Frames()) + " of " + std::to_string(clip.channels) + " at " +
-                  std::to_string(clip.sampleRate) + " Hz";
+                  std::to_string(channels) + " channel(s) at " + std::to_string(sampleRate) +
+                  " Hz, found " + std::to_string(clip.Frames()) + " of " +
+                  std::to_string(clip.channels) + " at " + std::to_string(clip.sampleRate) + " Hz";
         return nullptr;
     }
     read.clip.name = std::string(name);

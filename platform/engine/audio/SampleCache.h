@@ -12,7 +12,7 @@
 namespace engine {
 
 class SampleCache {
-public:
+  public:
     // An empty directory disables the cache: every Load misses and Store does nothing.
     explicit SampleCache(std::filesystem::path dir) : dir_(std::move(dir)) {}
 
@@ -24,12 +24,12 @@ public:
 
     // Null when absent or unusable; `problem` then says what was wrong with an existing entry
     // (empty when there simply was none).
-    [[nodiscard]] AudioClipPtr Load(std::string_view name, int sampleRate, int channels, size_t frames,
-                                    std::string& problem) const;
+    [[nodiscard]] AudioClipPtr Load(std::string_view name, int sampleRate, int channels,
+                                    size_t frames, std::string& problem) const;
     // Writes the clip under its name, atomically.
     [[nodiscard]] WavWriteResult Store(const AudioClip& clip) const;
 
-private:
+  private:
     std::filesystem::path dir_;
 };
 

@@ -18,7 +18,9 @@ namespace engine {
 namespace {
 
 // FluidSynth logs chatty notices to stdout; only its errors are worth passing on.
-void LogFluidError(int, const char* message, void*) { Log::Error(std::string("fluidsynth: ") + message); }
+void LogFluidError(int, const char* message, void*) {
+    Log::Error(std::string("fluidsynth: ") + message);
+}
 
 void QuietFluidSynth() {
     static std::once_flag once;
@@ -67,7 +69,8 @@ struct SoundFontRenderer::Impl {
         fluid_synth_all_sounds_off(synth, 0);
         float scratch[2 * kChunkFrames];
         const uint64_t pad = kChunkFrames - kFluidBlock + (kFluidBlock - written % kFluidBlock);
-        fluid_synth_write_float(synth, static_cast<int>(pad), scratch, 0, 1, scratch + kChunkFrames, 0, 1);
+        fluid_synth_write_float(synth, static_cast<int>(pad), scratch, 0, 1, scratch + kChunkFrames,
+                                0, 1);
         written += pad;
     }
 };
@@ -77,7 +80,8 @@ SoundFontRenderer::~SoundFontRenderer() = default;
 
 bool SoundFontRenderer::Available() { return true; }
 
-bool SoundFontRenderer::Open(const std::filesystem::path& soundFont, int sampleRate, std::string& error) {
+bool SoundFontRenderer::Open(const std::filesystem::path& soundFont, int sampleRate,
+                             std::string& error) {
     QuietFluidSynth();
     impl_.reset();
     auto impl = std::make_unique<Impl>();
@@ -103,7 +107,8 @@ bool SoundFontRenderer::Open(const std::filesystem::path& soundFont, int sampleR
         return false;
     }
     if (fluid_synth_program_select(impl->synth, 0, fontId, 0, 0) != FLUID_OK) {
-        error = "SoundFont " + soundFont.string() + " has no Acoustic Grand Piano (bank 0, program 0)";
+        error =
+            "SoundFont " + soundFont.string() + " has no Acoustic Grand Piano (bank 0, program 0)";
         return false;
     }
     // The very first note a synthesiser plays comes out slightly different from every later one;
@@ -121,7 +126,8 @@ AudioClip SoundFontRenderer::RenderNote(int midiKey, double seconds, std::string
     if (!impl_) return clip;
     const int rate = impl_->sampleRate;
     const size_t total = static_cast<size_t>(std::llround(seconds * rate));
-    const size_t hold = std::min(total, static_cast<size_t>(std::llround(std::min(kHoldSeconds, seconds * 0.75) * rate)));
+    const size_t hold = std::min(
+        total, static_cast<size_t>(std::llround(std::min(kHoldSeconds, seconds * 0.75) * rate)));
     clip.samples.assign(total, 0.0f);
 
     fluid_synth_noteon(impl_->synth, 0, midiKey, kVelocity);
@@ -138,7 +144,8 @@ AudioClip SoundFontRenderer::RenderNote(int midiKey, double seconds, std::string
         for (float& s : clip.samples) s *= kMaxPeak / peak;
 
     // Raised-cosine fade over the last 50 ms (or 10 % of a short clip) down to exactly zero.
-    const size_t fade = std::min(total, std::max<size_t>(1, std::min<size_t>(rate / 20, total / 10)));
+    const size_t fade =
+        std::min(total, std::max<size_t>(1, std::min<size_t>(rate / 20, total / 10)));
     for (size_t i = 0; i < fade; ++i) {
         const double t = static_cast<double>(i + 1) / fade;  // 1/fade .. 1
         clip.samples[total - fade + i] *= static_cast<float>(0.5 * (1.0 + std::cos(M_PI * t)));
@@ -161,7 +168,9 @@ bool SoundFontRenderer::Open(const std::filesystem::path&, int, std::string& err
     return false;
 }
 
-AudioClip SoundFontRenderer::RenderNote(int, double, std::string name) { return AudioClip{std::move(name), 0, 1, {}}; }
+AudioClip SoundFontRenderer::RenderNote(int, double, std::string name) {
+    return AudioClip{std::move(name), 0, 1, {}};
+}
 
 #endif
 

@@ -10,7 +10,7 @@
 namespace engine {
 
 class SoundFontRenderer {
-public:
+  public:
     // Shape of every rendered note: held this long, then released.
     static constexpr double kHoldSeconds = 2.2;
     static constexpr int kVelocity = 100;
@@ -26,12 +26,13 @@ public:
     [[nodiscard]] static bool Available();
 
     // Loads the SoundFont (takes about a second for a full General MIDI font).
-    [[nodiscard]] bool Open(const std::filesystem::path& soundFont, int sampleRate, std::string& error);
+    [[nodiscard]] bool Open(const std::filesystem::path& soundFont, int sampleRate,
+                            std::string& error);
 
     // One mono note of `seconds` length for MIDI key `midiKey`, fading to exactly zero at the end.
     [[nodiscard]] AudioClip RenderNote(int midiKey, double seconds, std::string name);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -61,12 +61,16 @@ std::string ParseFormat(const uint8_t* p, uint32_t size, Format& f) {
         if (size < 40) return "extensible fmt chunk too short";
         f.code = U16(p + 24);  // first two bytes of the sub-format GUID
     }
-    if (f.code == kFormatPcm && f.bits != 16) return "unsupported PCM bit depth " + std::to_string(f.bits);
-    if (f.code == kFormatFloat && f.bits != 32) return "unsupported float bit depth " + std::to_string(f.bits);
+    if (f.code == kFormatPcm && f.bits != 16)
+        return "unsupported PCM bit depth " + std::to_string(f.bits);
+    if (f.code == kFormatFloat && f.bits != 32)
+        return "unsupported float bit depth " + std::to_string(f.bits);
     if (f.code != kFormatPcm && f.code != kFormatFloat)
         return "unsupported sample format " + std::to_string(f.code);
-    if (f.channels != 1 && f.channels != 2) return "unsupported channel count " + std::to_string(f.channels);
-    if (f.sampleRate == 0 || f.sampleRate > 768000) return "bad sample rate " + std::to_string(f.sampleRate);
+    if (f.channels != 1 && f.channels != 2)
+        return "unsupported channel count " + std::to_string(f.channels);
+    if (f.sampleRate == 0 || f.sampleRate > 768000)
+        return "bad sample rate " + std::to_string(f.sampleRate);
     if (f.blockAlign != f.channels * (f.bits / 8)) return "bad block alignment";
     return {};
 }
@@ -122,8 +126,8 @@ WavReadResult WavFile::Decode(std::span<const uint8_t> bytes, std::string name) 
         const uint32_t size = U32(header + 4);
         pos += 8;
         if (size > bytes.size() - pos) {
-            return Fail(std::string("truncated ") + (std::memcmp(header, "data", 4) == 0 ? "data" : "header") +
-                        " chunk");
+            return Fail(std::string("truncated ") +
+                        (std::memcmp(header, "data", 4) == 0 ? "data" : "header") + " chunk");
         }
         if (std::memcmp(header, "fmt ", 4) == 0) {
             if (std::string error = ParseFormat(bytes.data() + pos, size, format); !error.empty())
@@ -137,7 +141,8 @@ WavReadResult WavFile::Decode(std::span<const uint8_t> bytes, std::string name) 
     }
     if (!haveFormat) return Fail("missing fmt chunk");
     if (!haveData) return Fail("missing data chunk");
-    if (data.size() % format.blockAlign != 0) return Fail("data chunk is not a whole number of frames");
+    if (data.size() % format.blockAlign != 0)
+        return Fail("data chunk is not a whole number of frames");
 
     WavReadResult result;
     AudioClip& clip = result.clip;
@@ -162,12 +167,14 @@ WavReadResult WavFile::Decode(std::span<const uint8_t> bytes, std::string name) 
 
 WavWriteResult WavFile::Write(const std::filesystem::path& path, const AudioClip& clip,
                               WavSampleFormat format) {
-    if (clip.channels != 1 && clip.channels != 2) return {"only mono and stereo clips can be written"};
+    if (clip.channels != 1 && clip.channels != 2)
+        return {"only mono and stereo clips can be written"};
     if (clip.sampleRate <= 0) return {"clip has no sample rate"};
     if (clip.samples.size() % static_cast<size_t>(clip.channels) != 0)
         return {"clip samples are not a whole number of frames"};
     const size_t bytesPerSample = format == WavSampleFormat::Float32 ? 4 : 2;
-    if (clip.samples.size() * bytesPerSample > 0xFFFFFFFFu - 64) return {"clip too long for a WAV file"};
+    if (clip.samples.size() * bytesPerSample > 0xFFFFFFFFu - 64)
+        return {"clip too long for a WAV file"};
 
     const std::vector<uint8_t> bytes = Encode(clip, format);
     // A name unique to this process and call, so concurrent writers never share a temporary file.
@@ -177,7 +184,8 @@ WavWriteResult WavFile::Write(const std::filesystem::path& path, const AudioClip
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) return {"cannot create " + temp.string()};
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
         out.flush();
         if (!out) {
             std::error_code ec;
@@ -204,7 +212,8 @@ WavReadResult WavFile::Read(const std::filesystem::path& path) {
     if (!in) return Fail("cannot open " + path.string());
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.gcount() != static_cast<std::streamsize>(bytes.size())) return Fail("cannot read " + path.string());
+    if (in.gcount() != static_cast<std::streamsize>(bytes.size()))
+        return Fail("cannot read " + path.string());
     WavReadResult result = Decode(bytes, path.stem().string());
     if (!result.Ok()) result.error = path.string() + ": " + result.error;
     return result;

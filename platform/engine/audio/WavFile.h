@@ -26,16 +26,18 @@ struct WavWriteResult {
 };
 
 class WavFile {
-public:
-    // Writes atomically: the bytes go to a temporary file beside `path` that is then renamed over it,
-    // so a reader never sees a half-written file. Pcm16 clamps samples to [-1, 1].
-    [[nodiscard]] static WavWriteResult Write(const std::filesystem::path& path, const AudioClip& clip,
+  public:
+    // Writes atomically: the bytes go to a temporary file beside `path` that is then renamed over
+    // it, so a reader never sees a half-written file. Pcm16 clamps samples to [-1, 1].
+    [[nodiscard]] static WavWriteResult Write(const std::filesystem::path& path,
+                                              const AudioClip& clip,
                                               WavSampleFormat format = WavSampleFormat::Float32);
     // The clip is named after the file's stem.
     [[nodiscard]] static WavReadResult Read(const std::filesystem::path& path);
 
     [[nodiscard]] static std::vector<uint8_t> Encode(const AudioClip& clip, WavSampleFormat format);
-    [[nodiscard]] static WavReadResult Decode(std::span<const uint8_t> bytes, std::string name = {});
+    [[nodiscard]] static WavReadResult Decode(std::span<const uint8_t> bytes,
+                                              std::string name = {});
 };
 
 }  // namespace engine

@@ -54,7 +54,8 @@ bool WavFileOutput::Open(const std::filesystem::path& path, int sampleRate) {
     sampleRate_ = sampleRate;
     uint8_t header[kHeaderBytes];
     MakeHeader(header, sampleRate, 0);
-    if (std::fwrite(header, 1, kHeaderBytes, file_) != kHeaderBytes) error_ = "cannot write " + path.string();
+    if (std::fwrite(header, 1, kHeaderBytes, file_) != kHeaderBytes)
+        error_ = "cannot write " + path.string();
     return error_.empty();
 }
 
@@ -72,7 +73,8 @@ void WavFileOutput::Write(const float* interleavedStereo, size_t frames) {
         for (size_t i = 0; i < n * 2; ++i) {
             const float s = interleavedStereo[done * 2 + i];
             const float c = std::isnan(s) ? 0.0f : std::clamp(s, -1.0f, 1.0f);
-            Put16(buffer + i * 2, static_cast<uint16_t>(static_cast<int16_t>(std::lrint(c * 32767.0f))));
+            Put16(buffer + i * 2,
+                  static_cast<uint16_t>(static_cast<int16_t>(std::lrint(c * 32767.0f))));
         }
         if (std::fwrite(buffer, 4, n, file_) != n) {
             error_ = "cannot write " + path_.string();
@@ -87,7 +89,8 @@ bool WavFileOutput::Close() {
     if (!file_) return error_.empty();
     uint8_t header[kHeaderBytes];
     MakeHeader(header, sampleRate_, static_cast<uint32_t>(frames_ * 4));
-    if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(header, 1, kHeaderBytes, file_) != kHeaderBytes) {
+    if (std::fseek(file_, 0, SEEK_SET) != 0 ||
+        std::fwrite(header, 1, kHeaderBytes, file_) != kHeaderBytes) {
         if (error_.empty()) error_ = "cannot finalise " + path_.string();
     }
     if (std::fclose(file_) != 0 && error_.empty()) error_ = "cannot close " + path_.string();

@@ -11,7 +11,7 @@
 namespace engine {
 
 class WavFileOutput : public AudioOutput {
-public:
+  public:
     WavFileOutput() = default;
     ~WavFileOutput() override;
     WavFileOutput(const WavFileOutput&) = delete;
@@ -29,7 +29,7 @@ public:
     [[nodiscard]] uint64_t FramesWritten() const { return frames_; }
     [[nodiscard]] const std::string& Error() const { return error_; }
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     std::filesystem::path path_;
     int sampleRate_ = 0;

@@ -1,11 +1,7 @@
-#include "engine/audio/AudioMixer.h"
-
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <random>
-
-#include "AudioTestSignals.h"
+#include "MixerRig.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/RecorderOutput.h"
 #include "engine/audio/WavFileOutput.h"
 #include "engine/log/Log.h"
@@ -15,32 +11,17 @@ namespace {
 
 using audio_test::Constant;
 using audio_test::MakeClip;
+using audio_test::Ramp;
 using engine::AudioMixer;
 using engine::RecorderOutput;
+using Rig = audio_test::MixerRig;
 
-constexpr int kRate = 48000;
-
-// A mixer with one recorder attached and one voice holding `clip`.
-struct Rig {
-    AudioMixer mixer{kRate};
-    RecorderOutput recorder;
-    AudioMixer::VoiceId voice;
-
-    explicit Rig(engine::AudioClipPtr clip) {
-        EXPECT_TRUE(mixer.AddOutput(&recorder));
-        voice = mixer.CreateVoice();
-        mixer.SetClip(voice, std::move(clip));
-    }
-};
-
-engine::AudioClipPtr Ramp(size_t frames, int sampleRate = kRate) {
-    return MakeClip(sampleRate, 1, frames, [frames](size_t i, int) { return float(i) / float(frames); });
-}
+constexpr int kRate = audio_test::kMixerRate;
 
 TEST(AudioMixerTest, VolumeAndMasterVolumeScaleLinearlyAndClamp) {
     struct Case {
         float volume, master, expectedGain;
-    } cases[] = {{1.0f, 1.0f, 1.0f}, {0.5f, 1.0f, 0.5f}, {0.5f, 0.5f, 0.25f}, {1.5f, 1.0f, 1.0f},
+    } cases[] = {{1.0f, 1.0f, 1.0f},  {0.5f, 1.0f, 0.5f}, {0.5f, 0.5f, 0.25f}, {1.5f, 1.0f, 1.0f},
                  {-0.3f, 1.0f, 0.0f}, {0.8f, 2.0f, 0.8f}, {0.0f, 1.0f, 0.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "volume " << c.volume << " master " << c.master);
@@ -146,56 +127,14 @@ TEST(AudioMixerTest, LoopingVoiceWrapsSeamlessly) {
     rig.mixer.Play(rig.voice);
     rig.mixer.Render(1050);
     ASSERT_TRUE(rig.mixer.IsPlaying(rig.voice));
-    for (size_t i = 0; i < 1050; ++i) ASSERT_FLOAT_EQ(rig.recorder.Sample(i, 0), float(i % frames) / frames) << i;
+    for (size_t i = 0; i < 1050; ++i)
+        ASSERT_FLOAT_EQ(rig.recorder.Sample(i, 0), float(i % frames) / frames) << i;
     EXPECT_NEAR(rig.mixer.Time(rig.voice), 50.0 / kRate, 1e-9);
 
     // Turning the loop off lets the current pass finish and stop.
     rig.mixer.SetLoop(rig.voice, false);
     rig.mixer.Render(60);
     EXPECT_FALSE(rig.mixer.IsPlaying(rig.voice));
-}
-
-TEST(AudioMixerTest, PitchAndClipRateSetPlaybackRate) {
-    struct Case {
-        int clipRate, mixerRate;
-        float pitch;
-    } cases[] = {{48000, 48000, 1.0f}, {44100, 48000, 1.0f}, {22050, 48000, 1.5f}, {96000, 48000, 1.0f},
-                 {48000, 48000, 2.0f},  {48000, 44100, 0.5f}, {48000, 48000, 0.75f}};
-    const double tone = 500.0, seconds = 0.5;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.clipRate << " Hz clip, " << c.mixerRate << " Hz mixer, pitch " << c.pitch);
-        AudioMixer mixer(c.mixerRate);
-        RecorderOutput recorder;
-        ASSERT_TRUE(mixer.AddOutput(&recorder));
-        const auto voice = mixer.CreateVoice();
-        mixer.SetClip(voice, audio_test::Sine(tone, seconds, c.clipRate));
-        mixer.SetPitch(voice, c.pitch);
-        mixer.Play(voice);
-        mixer.Render(static_cast<size_t>(c.mixerRate * 2 * seconds / c.pitch));
-
-        const double expectedFrames = seconds / c.pitch * c.mixerRate;
-        const size_t audible = static_cast<size_t>(expectedFrames) - 10;
-        const double measured =
-            audio_test::ZeroCrossingFrequency(recorder.Samples(), 2, 0, 0, audible, c.mixerRate);
-        EXPECT_NEAR(measured, tone * c.pitch, tone * c.pitch * 1e-3);
-        // The clip lasts its length divided by the pitch, give or take one output frame.
-        EXPECT_GT(recorder.Peak(audible, audible + 5), 0.0f);
-        EXPECT_EQ(recorder.FirstFrameAbove(0.0f, static_cast<size_t>(expectedFrames) + 2), RecorderOutput::npos);
-        EXPECT_FALSE(mixer.IsPlaying(voice));
-    }
-}
-
-TEST(AudioMixerTest, ResamplingInterpolatesLinearly) {
-    Rig rig(MakeClip(kRate, 1, 8, [](size_t i, int) { return float(i * i) / 64.0f; }));
-    rig.mixer.SetPitch(rig.voice, 0.5f);
-    rig.mixer.Play(rig.voice);
-    rig.mixer.Render(16);
-    for (size_t k = 0; k < 7; ++k) {
-        EXPECT_FLOAT_EQ(rig.recorder.Sample(2 * k, 0), float(k * k) / 64.0f);
-        EXPECT_FLOAT_EQ(rig.recorder.Sample(2 * k + 1, 0), (float(k * k) + float((k + 1) * (k + 1))) / 128.0f);
-    }
-    // The last frame fades towards silence rather than reading past the clip.
-    EXPECT_FLOAT_EQ(rig.recorder.Sample(15, 0), 49.0f / 128.0f);
 }
 
 TEST(AudioMixerTest, MonoGoesToBothChannelsAndStereoKeepsItsSides) {
@@ -210,57 +149,6 @@ TEST(AudioMixerTest, MonoGoesToBothChannelsAndStereoKeepsItsSides) {
     stereo.mixer.Render(50);
     EXPECT_FLOAT_EQ(stereo.recorder.Sample(10, 0), 0.2f);
     EXPECT_FLOAT_EQ(stereo.recorder.Sample(10, 1), -0.4f);
-}
-
-TEST(AudioMixerTest, AdvanceKeepsTheFractionalRemainder) {
-    struct Case {
-        int rate;
-        double step;
-        int steps;
-    } cases[] = {{48000, 1.0 / 60, 600}, {48000, 1.0 / 144, 1000}, {44100, 0.001, 3000},
-                 {48000, 1e-5, 5000},    {44100, 1.0 / 7, 50},     {48000, 0.0, 10}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.rate << " Hz, steps of " << c.step << " s");
-        AudioMixer mixer(c.rate);
-        // Equal to round(elapsed * rate); at an exact tie either neighbour is right.
-        for (int i = 1; i <= c.steps; ++i) {
-            mixer.Advance(c.step);
-            ASSERT_LE(std::fabs(double(mixer.RenderedFrames()) - i * c.step * c.rate), 0.5 + 1e-6) << i;
-        }
-        EXPECT_EQ(mixer.RenderedFrames(), static_cast<uint64_t>(std::llround(c.steps * c.step * c.rate)));
-    }
-    // Irregular frame times, as a real frame loop produces them.
-    AudioMixer mixer(kRate);
-    std::mt19937 random(7);
-    std::uniform_real_distribution<double> dt(0.001, 0.05);
-    long double total = 0;
-    for (int i = 0; i < 2000; ++i) {
-        const double step = dt(random);
-        total += step;
-        mixer.Advance(step);
-        ASSERT_LE(std::fabs(static_cast<long double>(mixer.RenderedFrames()) - total * kRate), 0.5L + 1e-6L);
-    }
-    // Time that does not move forward renders nothing.
-    const uint64_t before = mixer.RenderedFrames();
-    mixer.Advance(-1.0);
-    mixer.Advance(std::nan(""));
-    EXPECT_EQ(mixer.RenderedFrames(), before);
-}
-
-TEST(AudioMixerTest, OnsetLandsOnTheFrameTheSimulatedTimeReached) {
-    for (double at : {0.0, 0.01, 0.1234, 1.0 / 3, 2.5}) {
-        SCOPED_TRACE(at);
-        Rig rig(Constant(0.5f, 1000));
-        // Reach `at` through uneven steps, then start the sound.
-        double reached = 0.0;
-        for (double step : {0.7 * at, 0.2 * at, 0.1 * at}) {
-            rig.mixer.Advance(step);
-            reached += step;
-        }
-        rig.mixer.Play(rig.voice);
-        rig.mixer.Advance(0.05);
-        EXPECT_EQ(rig.recorder.FirstFrameAbove(0.1f), static_cast<size_t>(std::llround(reached * kRate)));
-    }
 }
 
 TEST(AudioMixerTest, DestroyedVoiceIdsStayInvalid) {
@@ -286,16 +174,39 @@ TEST(AudioMixerTest, DestroyedVoiceIdsStayInvalid) {
 }
 
 TEST(AudioMixerTest, UnplayableClipsAreRefused) {
-    engine::LogCapture log;
-    Rig rig(MakeClip(kRate, 3, 10, [](size_t, int) { return 0.5f; }));
-    EXPECT_EQ(rig.mixer.Clip(rig.voice), nullptr);
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
-    rig.mixer.Play(rig.voice);
-    EXPECT_FALSE(rig.mixer.IsPlaying(rig.voice));
+    const auto withRate = [](int rate) {
+        return MakeClip(rate, 1, 10, [](size_t, int) { return 0.5f; });
+    };
+    auto ragged = std::make_shared<engine::AudioClip>(
+        *MakeClip(kRate, 2, 10, [](size_t, int) { return 0.5f; }));
+    ragged->samples.pop_back();  // half a frame at the end
+    const struct {
+        const char* what;
+        engine::AudioClipPtr clip;
+    } cases[] = {{"three channels", MakeClip(kRate, 3, 10, [](size_t, int) { return 0.5f; })},
+                 {"no channels",
+                  std::make_shared<engine::AudioClip>(engine::AudioClip{"x", kRate, 0, {0.5f}})},
+                 {"no rate", withRate(0)},
+                 {"absurd rate", withRate(100'000'000)},
+                 {"ragged", ragged}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::LogCapture log;
+        Rig rig(Constant(0.5f, 100));
+        rig.mixer.Play(rig.voice);
+        rig.mixer.SetClip(rig.voice, c.clip);
+        EXPECT_EQ(rig.mixer.Clip(rig.voice), nullptr);
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+        rig.mixer.Play(rig.voice);
+        EXPECT_FALSE(rig.mixer.IsPlaying(rig.voice));
+        rig.mixer.Render(10);
+        EXPECT_EQ(rig.recorder.Peak(0, 10), 0.0f);
+    }
 
-    rig.mixer.SetClip(rig.voice, Constant(0.5f, 0));  // empty: accepted, but nothing to play
-    rig.mixer.Play(rig.voice);
-    EXPECT_FALSE(rig.mixer.IsPlaying(rig.voice));
+    Rig empty(Constant(0.5f, 0));  // accepted, but there is nothing to play
+    EXPECT_NE(empty.mixer.Clip(empty.voice), nullptr);
+    empty.mixer.Play(empty.voice);
+    EXPECT_FALSE(empty.mixer.IsPlaying(empty.voice));
 }
 
 TEST(AudioMixerTest, EveryOutputGetsTheSameAudioUntilRemoved) {
@@ -321,24 +232,6 @@ TEST(AudioMixerTest, OutputAtAnotherRateIsRefused) {
     AudioMixer mixer(kRate);
     EXPECT_FALSE(mixer.AddOutput(&wav));
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
-}
-
-TEST(RecorderOutputTest, PeakAndThresholdSearchStayInsideTheRecording) {
-    RecorderOutput recorder;
-    const float block[] = {0.0f, 0.0f, 0.1f, -0.6f, 0.3f, 0.2f, 0.0f, 0.0f};
-    recorder.Write(block, 4);
-    EXPECT_EQ(recorder.Frames(), 4u);
-    EXPECT_FLOAT_EQ(recorder.Peak(0, 100), 0.6f);
-    EXPECT_FLOAT_EQ(recorder.Peak(2, 4), 0.3f);
-    EXPECT_FLOAT_EQ(recorder.Peak(3, 1), 0.0f);
-    EXPECT_EQ(recorder.FirstFrameAbove(0.5f), 1u);  // the right channel counts too
-    EXPECT_EQ(recorder.FirstFrameAbove(0.25f, 2), 2u);
-    EXPECT_EQ(recorder.FirstFrameAbove(0.0f, 3), RecorderOutput::npos);
-    EXPECT_EQ(recorder.FirstFrameAbove(0.0f, 99), RecorderOutput::npos);
-    EXPECT_EQ(recorder.Sample(99, 0), 0.0f);
-    EXPECT_EQ(recorder.Sample(1, 2), 0.0f);
-    recorder.Clear();
-    EXPECT_EQ(recorder.Frames(), 0u);
 }
 
 }  // namespace

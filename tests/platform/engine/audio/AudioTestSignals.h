@@ -1,5 +1,6 @@
 #pragma once
 // Signals and measurements shared by the audio tests.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <functional>
@@ -29,11 +30,18 @@ inline engine::AudioClipPtr Constant(float level, size_t frames, int sampleRate 
     return MakeClip(sampleRate, 1, frames, [level](size_t, int) { return level; });
 }
 
-inline engine::AudioClipPtr Sine(double frequency, double seconds, int sampleRate, float amplitude = 0.5f) {
+inline engine::AudioClipPtr Sine(double frequency, double seconds, int sampleRate,
+                                 float amplitude = 0.5f) {
     const auto frames = static_cast<size_t>(std::llround(seconds * sampleRate));
     return MakeClip(sampleRate, 1, frames, [=](size_t i, int) {
         return amplitude * static_cast<float>(std::sin(2.0 * M_PI * frequency * i / sampleRate));
     });
+}
+
+inline float Peak(const engine::AudioClip& clip) {
+    float peak = 0.0f;
+    for (float s : clip.samples) peak = std::max(peak, std::fabs(s));
+    return peak;
 }
 
 // Frequency of a clean periodic signal from its rising zero crossings, interpolated to sub-sample
@@ -57,8 +65,8 @@ inline double ZeroCrossingFrequency(const std::vector<float>& samples, size_t st
 // Fundamental of a mono clip by normalised autocorrelation over a window starting at
 // `startSeconds`, searching periods within half an octave of `expected` either way so that
 // harmonics cannot be mistaken for the fundamental. Returns 0 when nothing periodic is found.
-inline double AutocorrelationFrequency(const engine::AudioClip& clip, double expected, double startSeconds = 0.1,
-                                       size_t window = 4096) {
+inline double AutocorrelationFrequency(const engine::AudioClip& clip, double expected,
+                                       double startSeconds = 0.1, size_t window = 4096) {
     const double rate = clip.sampleRate;
     const auto minLag = static_cast<size_t>(std::floor(rate / (expected * std::sqrt(2.0))));
     const auto maxLag = static_cast<size_t>(std::ceil(rate * std::sqrt(2.0) / expected)) + 1;

@@ -1,5 +1,3 @@
-#include "engine/audio/PianoSampleBank.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 #include <set>
 
 #include "AudioTestSignals.h"
+#include "engine/audio/PianoSampleBank.h"
 #include "engine/audio/WavFile.h"
 #include "engine/log/Log.h"
 #include "support/TempDir.h"
@@ -17,12 +16,6 @@ namespace {
 using engine::LogCapture;
 using engine::LogLevel;
 using engine::PianoSampleBank;
-
-float Peak(const engine::AudioClip& clip) {
-    float peak = 0.0f;
-    for (float s : clip.samples) peak = std::max(peak, std::fabs(s));
-    return peak;
-}
 
 // Options that never find a SoundFont, whatever is installed or set in the environment.
 PianoSampleBank::Options SynthOptions(const testing_support::TempDir& dir) {
@@ -35,8 +28,9 @@ TEST(PianoSampleBankTest, KeyNamesRunChromaticallyFromA0ToC8) {
     const struct {
         int index;
         const char* name;
-    } table[] = {{0, "A0"},  {1, "A#0"}, {2, "B0"},  {3, "C1"},  {4, "C#1"}, {14, "B1"}, {15, "C2"},
-                 {39, "C4"}, {40, "C#4"}, {48, "A4"}, {49, "A#4"}, {86, "B7"}, {87, "C8"}};
+    } table[] = {{0, "A0"},   {1, "A#0"}, {2, "B0"},  {3, "C1"},   {4, "C#1"},
+                 {14, "B1"},  {15, "C2"}, {39, "C4"}, {40, "C#4"}, {48, "A4"},
+                 {49, "A#4"}, {86, "B7"}, {87, "C8"}};
     for (const auto& row : table) {
         EXPECT_EQ(PianoSampleBank::KeyName(row.index), row.name);
         EXPECT_EQ(PianoSampleBank::KeyIndex(row.name), row.index);
@@ -60,7 +54,8 @@ TEST(PianoSampleBankTest, KeyNamesRunChromaticallyFromA0ToC8) {
     EXPECT_EQ(sharps, 36);  // 52 white keys, 36 black
 
     for (int bad : {-1, 88, 1000}) EXPECT_EQ(PianoSampleBank::KeyName(bad), "");
-    for (const char* bad : {"", "H4", "C9", "G#8", "B#3", "Db4", "a0", "C"}) EXPECT_EQ(PianoSampleBank::KeyIndex(bad), -1) << bad;
+    for (const char* bad : {"", "H4", "C9", "G#8", "B#3", "Db4", "a0", "C"})
+        EXPECT_EQ(PianoSampleBank::KeyIndex(bad), -1) << bad;
 }
 
 TEST(PianoSampleBankTest, SynthFallbackGivesEveryKeyItsOwnPitchAndOneWarning) {
@@ -71,8 +66,8 @@ TEST(PianoSampleBankTest, SynthFallbackGivesEveryKeyItsOwnPitchAndOneWarning) {
     EXPECT_EQ(result.source, "synth");
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
-    EXPECT_NE(result.warning.find("no SoundFont found"), std::string::npos) << result.warning;
-    EXPECT_NE(result.warning.find("synthesised"), std::string::npos) << result.warning;
+    EXPECT_NE(result.warning.find("no SoundFont"), std::string::npos) << result.warning;
+    EXPECT_NE(result.warning.find("using synthesised piano tones"), std::string::npos) << result.warning;
     EXPECT_TRUE(log.Contains(LogLevel::Warning, result.warning));
 
     ASSERT_EQ(result.clips.size(), 88u);
@@ -85,8 +80,8 @@ TEST(PianoSampleBankTest, SynthFallbackGivesEveryKeyItsOwnPitchAndOneWarning) {
         EXPECT_EQ(clip.sampleRate, 48000);
         EXPECT_EQ(clip.channels, 1);
         EXPECT_EQ(clip.Frames(), 144000u);
-        EXPECT_GT(Peak(clip), 0.3f);
-        EXPECT_LT(Peak(clip), 0.9f);
+        EXPECT_GT(audio_test::Peak(clip), 0.3f);
+        EXPECT_LT(audio_test::Peak(clip), 0.9f);
         // Starts and ends silent: no click at either end.
         EXPECT_LT(std::fabs(clip.samples.front()), 1e-3f);
         EXPECT_EQ(clip.samples.back(), 0.0f);
@@ -112,12 +107,15 @@ TEST(PianoSampleBankTest, SynthToneDecaysAndIsReleasedBeforeTheEnd) {
     for (int key : {0, 39, 87}) {
         SCOPED_TRACE(PianoSampleBank::KeyName(key));
         const auto& clip = *result.clips[key];
-        const float early = window(clip, 0.0, 0.2), held = window(clip, 1.8, 2.2), released = window(clip, 2.7, 2.9);
+        const float early = window(clip, 0.0, 0.2), held = window(clip, 1.8, 2.2),
+                    released = window(clip, 2.7, 2.9);
         EXPECT_LT(held, early);
         EXPECT_LT(released, held * 0.1f);
     }
     // Treble notes die away faster than bass notes.
-    const auto ratio = [&](int key) { return window(*result.clips[key], 1.8, 2.2) / window(*result.clips[key], 0, 0.2); };
+    const auto ratio = [&](int key) {
+        return window(*result.clips[key], 1.8, 2.2) / window(*result.clips[key], 0, 0.2);
+    };
     EXPECT_LT(ratio(87), ratio(39));
     EXPECT_LT(ratio(39), ratio(0));
 }
@@ -145,8 +143,8 @@ TEST(PianoSampleBankTest, RejectsOptionsItCannotRender) {
         int sampleRate;
         double seconds;
         int firstKey, keyCount;
-    } cases[] = {{"zero rate", 0, 3.0, 0, 88},       {"huge rate", 1000000, 3.0, 0, 88},
-                 {"zero length", 48000, 0.0, 0, 88}, {"NaN length", 48000, std::nan(""), 0, 88},
+    } cases[] = {{"zero rate", 0, 3.0, 0, 88},         {"huge rate", 1000000, 3.0, 0, 88},
+                 {"zero length", 48000, 0.0, 0, 88},   {"NaN length", 48000, std::nan(""), 0, 88},
                  {"negative key", 48000, 3.0, -1, 10}, {"past C8", 48000, 3.0, 80, 9},
                  {"no keys", 48000, 3.0, 0, 0}};
     for (const auto& c : cases) {
@@ -185,6 +183,24 @@ TEST(PianoSampleBankTest, SynthesisedTonesAreCachedToo) {
     }
 }
 
+TEST(PianoSampleBankTest, UnwritableCacheStillGivesSamplesAndSaysWhy) {
+    testing_support::TempDir dir;
+    std::ofstream(dir / "file") << "a file where the cache directory should be";
+    PianoSampleBank::Options options;
+    options.useSoundFont = false;
+    options.cacheDir = dir / "file";
+    options.firstKey = 87;
+    options.keyCount = 1;
+    options.seconds = 0.2;
+    LogCapture log;
+    const auto result = PianoSampleBank::Load(options);
+    ASSERT_TRUE(result.Ok());
+    ASSERT_NE(result.clips[87], nullptr);
+    EXPECT_EQ(result.clips[87]->Frames(), 9600u);
+    EXPECT_NE(result.warning.find("cache"), std::string::npos) << result.warning;
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+}
+
 TEST(PianoSampleBankTest, SoundFontLookupOrder) {
     testing_support::TempDir dir;
     const auto font = dir / "mine.sf2";
@@ -197,7 +213,8 @@ TEST(PianoSampleBankTest, SoundFontLookupOrder) {
     EXPECT_EQ(PianoSampleBank::FindSoundFont(), other);     // then the environment
     EXPECT_EQ(PianoSampleBank::FindSoundFont(dir / "missing.sf2"), "");
     ::setenv("CLAVORA_SOUNDFONT", (dir / "missing.sf2").c_str(), 1);
-    EXPECT_EQ(PianoSampleBank::FindSoundFont(), "");  // a named file that is missing is not replaced
+    EXPECT_EQ(PianoSampleBank::FindSoundFont(),
+              "");  // a named file that is missing is not replaced
     ::unsetenv("CLAVORA_SOUNDFONT");
 
     const auto found = PianoSampleBank::FindSoundFont();
@@ -205,111 +222,6 @@ TEST(PianoSampleBankTest, SoundFontLookupOrder) {
         const auto candidates = PianoSampleBank::SoundFontCandidates();
         EXPECT_NE(std::find(candidates.begin(), candidates.end(), found), candidates.end());
     }
-}
-
-// --- With FluidSynth and an installed SoundFont ---------------------------------------------------
-
-class PianoSoundFontTest : public testing::Test {
-protected:
-    void SetUp() override {
-        if (!PianoSampleBank::SoundFontSupport()) GTEST_SKIP() << "built without FluidSynth";
-        soundFont_ = PianoSampleBank::FindSoundFont();
-        if (soundFont_.empty()) GTEST_SKIP() << "no SoundFont installed";
-    }
-
-    // A few keys around middle C, kept short: each load of a General MIDI font takes a while.
-    PianoSampleBank::Options Options() const {
-        PianoSampleBank::Options options;
-        options.cacheDir = dir_ / "cache";
-        options.soundFontPath = soundFont_;
-        options.seconds = 1.0;
-        options.firstKey = 38;  // B3
-        options.keyCount = 4;   // B3, C4, C#4, D4
-        return options;
-    }
-
-    testing_support::TempDir dir_;
-    std::filesystem::path soundFont_;
-};
-
-TEST_F(PianoSoundFontTest, RendersOnceThenReadsTheCacheAndRepairsDamagedEntries) {
-    LogCapture log;
-    const auto first = PianoSampleBank::Load(Options());
-    ASSERT_TRUE(first.Ok()) << first.error;
-    EXPECT_EQ(first.source, soundFont_.string());
-    EXPECT_TRUE(first.warning.empty()) << first.warning;
-    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u);
-    EXPECT_TRUE(log.Contains(LogLevel::Log, "rendering piano samples from " + soundFont_.string() + " ..."));
-    EXPECT_EQ(first.renderedCount, 4);
-    for (int key = 38; key < 42; ++key) {
-        SCOPED_TRACE(PianoSampleBank::KeyName(key));
-        const auto& clip = *first.clips[key];
-        EXPECT_EQ(clip.name, PianoSampleBank::KeyName(key));
-        EXPECT_EQ(clip.Frames(), 48000u);
-        EXPECT_GT(Peak(clip), 0.3f);
-        EXPECT_LT(Peak(clip), 0.9f);
-        EXPECT_EQ(clip.samples.back(), 0.0f);
-        const double f = audio_test::AutocorrelationFrequency(clip, PianoSampleBank::Frequency(key), 0.2);
-        EXPECT_NEAR(f, PianoSampleBank::Frequency(key), PianoSampleBank::Frequency(key) * 0.015);
-        EXPECT_TRUE(std::filesystem::exists(first.cacheDir / (clip.name + ".wav")));
-    }
-
-    log.Clear();
-    const auto second = PianoSampleBank::Load(Options());
-    EXPECT_EQ(second.cachedCount, 4);
-    EXPECT_EQ(second.renderedCount, 0);
-    EXPECT_EQ(second.cacheDir, first.cacheDir);
-    EXPECT_EQ(log.Count(LogLevel::Log), 0u);  // nothing rendered, nothing to announce
-    for (int key = 38; key < 42; ++key) EXPECT_EQ(second.clips[key]->samples, first.clips[key]->samples);
-
-    // One entry cut short (as by a crash mid-write), one overwritten with garbage.
-    const auto truncated = first.cacheDir / "C4.wav";
-    std::filesystem::resize_file(truncated, std::filesystem::file_size(truncated) / 2);
-    std::ofstream(first.cacheDir / "D4.wav", std::ios::trunc) << "not a wav";
-    const auto third = PianoSampleBank::Load(Options());
-    EXPECT_EQ(third.cachedCount, 2);
-    EXPECT_EQ(third.renderedCount, 2);
-    for (int key = 38; key < 42; ++key) EXPECT_EQ(third.clips[key]->samples, first.clips[key]->samples);
-    EXPECT_TRUE(engine::WavFile::Read(truncated).Ok());
-    EXPECT_TRUE(engine::WavFile::Read(first.cacheDir / "D4.wav").Ok());
-}
-
-TEST_F(PianoSoundFontTest, CacheKeyFollowsTheSoundFontAndTheRenderSettings) {
-    auto options = Options();
-    options.keyCount = 1;
-    const auto base = PianoSampleBank::Load(options);
-
-    auto longer = options;
-    longer.seconds = 1.5;
-    auto faster = options;
-    faster.sampleRate = 44100;
-    // A copy of the font at another path, then the same copy with a new modification time.
-    auto copied = options;
-    copied.soundFontPath = dir_ / "copy.sf2";
-    std::filesystem::copy_file(soundFont_, copied.soundFontPath);
-    const auto copiedResult = PianoSampleBank::Load(copied);
-    std::filesystem::last_write_time(copied.soundFontPath,
-                                     std::filesystem::last_write_time(copied.soundFontPath) + std::chrono::hours(1));
-
-    std::set<std::filesystem::path> dirs = {base.cacheDir, PianoSampleBank::Load(longer).cacheDir,
-                                            PianoSampleBank::Load(faster).cacheDir, copiedResult.cacheDir,
-                                            PianoSampleBank::Load(copied).cacheDir};
-    EXPECT_EQ(dirs.size(), 5u);
-    EXPECT_EQ(PianoSampleBank::Load(options).cachedCount, 1);
-}
-
-TEST_F(PianoSoundFontTest, UnreadableSoundFontFallsBackToTheSynth) {
-    const auto broken = dir_ / "broken.sf2";
-    std::ofstream(broken) << "RIFF garbage, not a SoundFont";
-    auto options = Options();
-    options.soundFontPath = broken;
-    LogCapture log;
-    const auto result = PianoSampleBank::Load(options);
-    ASSERT_TRUE(result.Ok());
-    EXPECT_EQ(result.source, "synth");
-    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
-    EXPECT_NE(result.warning.find("broken.sf2"), std::string::npos) << result.warning;
-    EXPECT_EQ(result.renderedCount, 4);
 }
 
 }  // namespace

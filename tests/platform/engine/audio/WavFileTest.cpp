@@ -1,5 +1,3 @@
-#include "engine/audio/WavFile.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +6,7 @@
 
 #include "AudioTestSignals.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/WavFile.h"
 #include "engine/audio/WavFileOutput.h"
 #include "support/TempDir.h"
 
@@ -32,7 +31,8 @@ void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
 }
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 AudioClip TestClip(int channels, int sampleRate) {
@@ -46,8 +46,9 @@ TEST(WavFileTest, RoundTripsEveryFormatAndChannelCount) {
     for (auto format : {WavSampleFormat::Pcm16, WavSampleFormat::Float32}) {
         for (int channels : {1, 2}) {
             for (int rate : {22050, 48000}) {
-                SCOPED_TRACE(testing::Message() << (format == WavSampleFormat::Pcm16 ? "pcm16 " : "float ")
-                                                << channels << " ch " << rate << " Hz");
+                SCOPED_TRACE(testing::Message()
+                             << (format == WavSampleFormat::Pcm16 ? "pcm16 " : "float ") << channels
+                             << " ch " << rate << " Hz");
                 const AudioClip clip = TestClip(channels, rate);
                 const auto path = dir / "round trip.wav";
                 ASSERT_TRUE(WavFile::Write(path, clip, format).Ok());
@@ -57,7 +58,8 @@ TEST(WavFileTest, RoundTripsEveryFormatAndChannelCount) {
                 EXPECT_EQ(read.clip.sampleRate, rate);
                 EXPECT_EQ(read.clip.channels, channels);
                 ASSERT_EQ(read.clip.samples.size(), clip.samples.size());
-                const float tolerance = format == WavSampleFormat::Float32 ? 0.0f : 0.5f / 32767 + 1e-7f;
+                const float tolerance =
+                    format == WavSampleFormat::Float32 ? 0.0f : 0.5f / 32767 + 1e-7f;
                 for (size_t i = 0; i < clip.samples.size(); ++i)
                     ASSERT_NEAR(read.clip.samples[i], clip.samples[i], tolerance) << i;
             }
@@ -138,7 +140,10 @@ TEST(WavFileTest, RejectsMalformedInputWithAReason) {
         {"six channels", with([](auto& b) { Put16(b, 22, 6); })},
         {"zero rate", with([](auto& b) { Put32(b, 24, 0); })},
         {"bad block align", with([](auto& b) { Put16(b, 32, 3); })},
-        {"partial frame", with([](auto& b) { Put32(b, 40, 4002); b.resize(44 + 4002); })},
+        {"partial frame", with([](auto& b) {
+             Put32(b, 40, 4002);
+             b.resize(44 + 4002);
+         })},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -200,7 +205,8 @@ TEST(WavFileTest, WriteReplacesAtomicallyAndLeavesNoTemporaries) {
     ASSERT_TRUE(WavFile::Write(path, TestClip(2, 22050)).Ok());
     EXPECT_EQ(WavFile::Read(path).clip.channels, 2);
     int files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) ++files;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        ++files;
     EXPECT_EQ(files, 1);
 }
 
@@ -214,7 +220,8 @@ TEST(WavFileOutputTest, StreamsTheMixIntoA16BitStereoFile) {
         ASSERT_TRUE(mixer.AddOutput(&wav));
         const auto voice = mixer.CreateVoice();
         // Left is louder than full scale (clamped in the file), right is half scale.
-        mixer.SetClip(voice, audio_test::MakeClip(44100, 2, 1000, [](size_t, int c) { return c ? -0.5f : 1.7f; }));
+        mixer.SetClip(voice, audio_test::MakeClip(44100, 2, 1000,
+                                                  [](size_t, int c) { return c ? -0.5f : 1.7f; }));
         mixer.Play(voice);
         mixer.Render(1500);
         EXPECT_EQ(wav.FramesWritten(), 1500u);
