@@ -1,14 +1,10 @@
 #include "app/core/audio/AudioManager.h"
 
-#include "engine/core/Runtime.h"
+#include "app/core/session/SingleInstance.h"
 #include "engine/log/Log.h"
 
 void AudioManager::Awake() {
-    if (instance && instance.Get() != this) {
-        engine::Runtime::Current().Destroy(&gameObject());
-        return;
-    }
-    instance = this;
+    if (!ClaimInstance(instance, this)) return;
     engine::Runtime::Current().DontDestroyOnLoad(gameObject());
 }
 

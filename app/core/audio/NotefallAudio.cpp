@@ -2,15 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/core/Runtime.h"
+#include "app/core/session/SingleInstance.h"
 #include "engine/log/Log.h"
 
 void NotefallAudio::Awake() {
-    if (instance && instance.Get() != this) {
-        engine::Runtime::Current().Destroy(&gameObject());
-        return;
-    }
-    instance = this;
+    ClaimInstance(instance, this);
 }
 
 void NotefallAudio::Start() { CreateSources(sounds, gameObject()); }

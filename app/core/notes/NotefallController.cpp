@@ -2,15 +2,11 @@
 
 #include "app/content/JoystickConfigs.h"
 #include "app/play/ScreenPiano_ScoreManager.h"
-#include "engine/core/Runtime.h"
+#include "app/core/session/SingleInstance.h"
 #include "engine/log/Log.h"
 
 void NotefallController::Start() {
-    if (instance && instance.Get() != this) {
-        engine::Runtime::Current().Destroy(&gameObject());
-        return;
-    }
-    instance = this;
+    ClaimInstance(instance, this);
 }
 
 void NotefallController::FillPartition(const net::JsonNode& document) {

@@ -1,15 +1,11 @@
 #include "app/core/song/MusicNoteLoader.h"
 
 #include "app/calibration/CalibrationManager.h"
-#include "engine/core/Runtime.h"
+#include "app/core/session/SingleInstance.h"
 #include "engine/core/Time.h"
 
 void MusicNoteLoader::Start() {
-    if (instance && instance.Get() != this) {
-        engine::Runtime::Current().Destroy(&gameObject());
-        return;
-    }
-    instance = this;
+    if (!ClaimInstance(instance, this)) return;
     if (CalibrationManager::instance) max = static_cast<float>(CalibrationManager::instance->maxPointCloud);
     loadValue = 0;
     if (loaderImg) loaderImg->fillAmount = 0;

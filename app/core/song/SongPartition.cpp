@@ -1,14 +1,10 @@
 #include "app/core/song/SongPartition.h"
 
-#include "engine/core/Runtime.h"
+#include "app/core/session/SingleInstance.h"
 #include "engine/log/Log.h"
 
 void SongPartition::Start() {
-    if (instance && instance.Get() != this) {
-        engine::Runtime::Current().Destroy(&gameObject());
-        return;
-    }
-    instance = this;
+    ClaimInstance(instance, this);
 }
 
 net::JsonNode SongPartition::getSongOffline() const {
