@@ -29,6 +29,11 @@ Vector3 Transform::lossyScale() const {
     return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale) : localScale;
 }
 
+Matrix4x4 Transform::localToWorldMatrix() const {
+    Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
+    return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+
 Vector3 Transform::TransformPoint(Vector3 local) const {
     Vector3 p = localPosition + localRotation * Vector3::Scale(localScale, local);
     return parent_ ? parent_->TransformPoint(p) : p;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
@@ -39,6 +40,8 @@ public:
     [[nodiscard]] Vector3 up() const { return rotation() * Vector3::Up(); }
     [[nodiscard]] Vector3 right() const { return rotation() * Vector3::Right(); }
 
+    [[nodiscard]] Matrix4x4 localToWorldMatrix() const;
+    [[nodiscard]] Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
     [[nodiscard]] Vector3 TransformPoint(Vector3 local) const;
     [[nodiscard]] Vector3 InverseTransformPoint(Vector3 world) const;
     [[nodiscard]] Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
