@@ -201,17 +201,22 @@ bool AudioMixer::IsMuted(VoiceId id) const {
     return voice && voice->mute;
 }
 
-void AudioMixer::Play(VoiceId id) {
+void AudioMixer::Play(VoiceId id) { PlayDelayed(id, 0.0); }
+
+void AudioMixer::PlayDelayed(VoiceId id, double seconds) {
     Voice* voice = Find(id);
     if (!voice || voice->frames == 0) return;
     voice->position = 0;
     voice->playing = true;
+    const double frames = std::isfinite(seconds) && seconds > 0 ? std::round(seconds * sampleRate_) : 0.0;
+    voice->delay = static_cast<uint32_t>(std::min(frames, 4294967295.0));
 }
 
 void AudioMixer::Stop(VoiceId id) {
     if (Voice* voice = Find(id)) {
         voice->playing = false;
         voice->position = 0;
+        voice->delay = 0;
     }
 }
 
@@ -249,14 +254,26 @@ void AudioMixer::RenderBlock(size_t frames) {
     std::fill_n(out, frames * 2, 0.0f);
     for (Voice& voice : voices_) {
         if (!voice.playing) continue;
+        // A delayed start begins inside this block (or a later one).
+        size_t skip = 0;
+        if (voice.delay > 0) {
+            if (voice.delay >= frames) {
+                voice.delay -= static_cast<uint32_t>(frames);
+                continue;
+            }
+            skip = voice.delay;
+            voice.delay = 0;
+        }
+        float* dst = out + skip * 2;
+        const size_t n = frames - skip;
         if (voice.mute || voice.volume * masterVolume_ == 0.0f) {
-            voice.playing = SkipVoice(voice.frames, voice.loop, voice.position, voice.step, frames);
+            voice.playing = SkipVoice(voice.frames, voice.loop, voice.position, voice.step, n);
         } else if (voice.channels == 1) {
             voice.playing = MixVoice<1>(voice.data, voice.frames, voice.loop, voice.position,
-                                        voice.step, voice.volume * masterVolume_, out, frames);
+                                        voice.step, voice.volume * masterVolume_, dst, n);
         } else {
             voice.playing = MixVoice<2>(voice.data, voice.frames, voice.loop, voice.position,
-                                        voice.step, voice.volume * masterVolume_, out, frames);
+                                        voice.step, voice.volume * masterVolume_, dst, n);
         }
         if (!voice.playing) voice.position = 0;
     }

@@ -52,6 +52,9 @@ class AudioMixer {
 
     // Starts from the beginning of the clip at the next rendered frame; restarts a playing voice.
     void Play(VoiceId id);
+    // Starts from the beginning `seconds` into the audio still to be rendered (sample-exact
+    // scheduling of sounds decided between two renders).
+    void PlayDelayed(VoiceId id, double seconds);
     void Stop(VoiceId id);
     [[nodiscard]] bool IsPlaying(VoiceId id) const;
     // Playback position in seconds of the clip (0 when not playing).
@@ -86,6 +89,7 @@ class AudioMixer {
         bool loop = false;
         bool mute = false;
         bool playing = false;
+        uint32_t delay = 0;  // frames of silence before a scheduled start
         bool alive = false;
         uint16_t generation = 0;
     };

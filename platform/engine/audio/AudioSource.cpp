@@ -22,7 +22,7 @@ bool AudioSource::loop() const { return mixer_->IsLooping(voice_); }
 void AudioSource::SetMute(bool mute) { mixer_->SetMute(voice_, mute); }
 bool AudioSource::mute() const { return mixer_->IsMuted(voice_); }
 void AudioSource::Play() {
-    if (isActiveAndEnabled()) mixer_->Play(voice_);
+    if (isActiveAndEnabled()) mixer_->PlayDelayed(voice_, AudioSystem::StartDelay());
 }
 void AudioSource::Stop() { mixer_->Stop(voice_); }
 bool AudioSource::isPlaying() const { return mixer_->IsPlaying(voice_); }

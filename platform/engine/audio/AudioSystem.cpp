@@ -1,8 +1,23 @@
 #include "engine/audio/AudioSystem.h"
 
+#include <algorithm>
+
+#include "engine/core/Time.h"
+
 namespace engine {
 namespace {
 AudioMixer* g_mixer = nullptr;
+AudioSystem* g_offline = nullptr;
+double g_renderedUntil = 0;
+}  // namespace
+
+AudioSystem::AudioSystem(AudioMixer& mixer) : mixer_(&mixer), renderedUntil_(Time::unscaledTime) {
+    g_offline = this;
+    g_renderedUntil = renderedUntil_;
+}
+
+AudioSystem::~AudioSystem() {
+    if (g_offline == this) g_offline = nullptr;
 }
 
 AudioMixer& AudioSystem::Mixer() {
@@ -12,5 +27,22 @@ AudioMixer& AudioSystem::Mixer() {
 }
 
 void AudioSystem::SetMixer(AudioMixer* mixer) { g_mixer = mixer; }
+
+double AudioSystem::StartDelay() {
+    if (!g_offline) return 0;
+    double now = Time::unscaledTime;
+    if (Time::inFixedTimeStep) {
+        // A physics step stands for an earlier moment of the frame than the frame's time.
+        double behind = Time::time - Time::fixedTime;
+        now -= Time::timeScale > 0 ? behind / Time::timeScale : 0;
+    }
+    return std::max(0.0, now - g_renderedUntil);
+}
+
+void AudioSystem::EndOfFrame(double unscaledDeltaTime) {
+    mixer_->Advance(unscaledDeltaTime);
+    renderedUntil_ += unscaledDeltaTime;
+    if (g_offline == this) g_renderedUntil = renderedUntil_;
+}
 
 }  // namespace engine

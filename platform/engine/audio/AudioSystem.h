@@ -1,7 +1,9 @@
 #pragma once
 // The process's audio engine: one mixer that every AudioSource plays through. Added to a
-// runtime, it renders the mixer offline in step with the frames (simulated time); a real-time
-// device drives the mixer itself instead.
+// runtime, it renders the mixer offline in step with the frames (simulated time): each frame's
+// span of audio is rendered at the end of the frame, and a sound started during the frame is
+// scheduled at the simulated moment it was started (a physics step's own time, or the frame's
+// time), so onsets are sample-exact. A real-time device drives the mixer itself instead.
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/RuntimeSystem.h"
 
@@ -9,17 +11,24 @@ namespace engine {
 
 class AudioSystem : public RuntimeSystem {
 public:
-    explicit AudioSystem(AudioMixer& mixer) : mixer_(&mixer) {}
+    explicit AudioSystem(AudioMixer& mixer);
+    ~AudioSystem() override;
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
 
     // The mixer AudioSources use; a process-wide 48 kHz mixer unless one is set.
     [[nodiscard]] static AudioMixer& Mixer();
     static void SetMixer(AudioMixer* mixer);
 
-    // Renders the frame's span of audio before the frame's sounds start.
-    void BeginFrame(double unscaledDeltaTime) override { mixer_->Advance(unscaledDeltaTime); }
+    // Delay, from the end of what has been rendered, at which a sound started now begins
+    // (0 when no offline system runs).
+    [[nodiscard]] static double StartDelay();
+
+    void EndOfFrame(double unscaledDeltaTime) override;
 
 private:
     AudioMixer* mixer_;
+    double renderedUntil_;  // simulated (unscaled) time the mixer has rendered up to
 };
 
 }  // namespace engine

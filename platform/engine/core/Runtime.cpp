@@ -200,6 +200,7 @@ void Runtime::RunPendingStarts() {
         for (auto& ref : batch) {
             Component* c = ref.Get();
             if (!c || c->started_ || c->destroyed_ || !c->enabled_ || !c->owner_->activeInHierarchy()) continue;
+            if (c->destroyPending_ || c->owner_->destroyPending_) continue;  // destroyed before its first frame
             c->started_ = true;
             c->Start();
         }

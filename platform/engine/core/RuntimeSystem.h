@@ -7,8 +7,7 @@ class SceneObject;
 class RuntimeSystem {
 public:
     virtual ~RuntimeSystem() = default;
-    // Start of a frame, once the clock has advanced (offline audio renders up to the frame's
-    // time here, so a sound started during the frame begins exactly at that time).
+    // Start of a frame, once the clock has advanced.
     virtual void BeginFrame(double unscaledDeltaTime) { (void)unscaledDeltaTime; }
     // After the FixedUpdates of one physics step: overlap detection and trigger callbacks.
     virtual void PhysicsStep() {}
@@ -16,7 +15,7 @@ public:
     virtual void ProcessInput() {}
     // After the frame tasks, before LateUpdate.
     virtual void UpdateTweens() {}
-    // After deferred destroys: the frame is complete.
+    // After deferred destroys: the frame is complete (offline audio renders the frame here).
     virtual void EndOfFrame(double unscaledDeltaTime) { (void)unscaledDeltaTime; }
     // An object is about to be destroyed (its components are still there).
     virtual void OnObjectDestroyed(SceneObject&) {}
