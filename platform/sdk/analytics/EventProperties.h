@@ -17,7 +17,8 @@ using PropertyValue = std::variant<std::string, int64_t, double, bool>;
 // The kind a C++ value is sent as: booleans stay booleans (a plain overload on int would
 // promote them), every other integer is an integer, floating point is real, text is a string.
 template <class T>
-concept PropertyArgument = std::is_arithmetic_v<std::remove_cvref_t<T>> || std::is_convertible_v<T, std::string_view>;
+concept PropertyArgument =
+    std::is_arithmetic_v<std::remove_cvref_t<T>> || std::is_convertible_v<T, std::string_view>;
 
 template <PropertyArgument T>
 [[nodiscard]] PropertyValue ToPropertyValue(T&& value) {
@@ -33,7 +34,7 @@ template <PropertyArgument T>
 }
 
 class EventProperties {
-public:
+  public:
     void Set(std::string key, PropertyValue value);
     template <PropertyArgument T>
     void Set(std::string key, T&& value) {
@@ -50,10 +51,12 @@ public:
     [[nodiscard]] const PropertyValue* Find(std::string_view key) const;
     [[nodiscard]] std::string GetString(std::string_view key) const;
     [[nodiscard]] size_t Size() const { return entries_.size(); }
-    [[nodiscard]] const std::vector<std::pair<std::string, PropertyValue>>& Entries() const { return entries_; }
+    [[nodiscard]] const std::vector<std::pair<std::string, PropertyValue>>& Entries() const {
+        return entries_;
+    }
     [[nodiscard]] std::vector<std::string> Keys() const;
 
-private:
+  private:
     std::vector<std::pair<std::string, PropertyValue>> entries_;
 };
 

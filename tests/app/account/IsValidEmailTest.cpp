@@ -65,10 +65,12 @@ TEST(IsValidEmailTest, ArbitraryBytesNeverThrow) {
         std::string text;
         const int length = static_cast<int>(rng() % 48);
         for (int j = 0; j < length; ++j)
-            text.push_back(rng() % 3 == 0 ? static_cast<char>(rng() % 256) : seed[rng() % seed.size()]);
+            text.push_back(rng() % 3 == 0 ? static_cast<char>(rng() % 256)
+                                          : seed[rng() % seed.size()]);
         EXPECT_NO_THROW((void)PreferencesManager::IsValidEmail(text));
     }
-    EXPECT_NO_THROW((void)PreferencesManager::IsValidEmail(std::string(100000, 'a') + "@example.org"));
+    EXPECT_NO_THROW(
+        (void)PreferencesManager::IsValidEmail(std::string(100000, 'a') + "@example.org"));
     EXPECT_NO_THROW((void)PreferencesManager::IsValidEmail(std::string(100000, '"')));
     EXPECT_NO_THROW((void)PreferencesManager::IsValidEmail(std::string(100000, '<')));
 }

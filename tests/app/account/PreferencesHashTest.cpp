@@ -76,7 +76,8 @@ TEST(PreferencesHashTest, LoadOldHashWithoutAStoredHashStillWaitsOneFrame) {
 }
 
 TEST(PreferencesHashTest, ADamagedStoredHashLoadsAsAnEmptyNode) {
-    for (const std::string& stored : {std::string("{\"songs\":"), std::string(""), std::string("\xff\xfe")}) {
+    for (const std::string& stored :
+         {std::string("{\"songs\":"), std::string(""), std::string("\xff\xfe")}) {
         PreferencesTestHost host;
         host.Store().SetString("hash", stored);
         PM& pm = host.StartManager();

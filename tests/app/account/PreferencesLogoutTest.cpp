@@ -13,15 +13,24 @@ using testing_support::PreferencesTestHost;
 using PM = PreferencesManager;
 
 const std::vector<std::string> kRemovedAtLogout = {
-    "prevSessionPage", "userId",   "name",        "avatar",
-    "pianoType",       "userBirthMonth", "userBirthYear", "isInterestedInAppBelow13",
-    "userWantsToBuyPiano", "userIsInterestedGames", "keyboardSize", "yearsPlayPiano",
+    "prevSessionPage",
+    "userId",
+    "name",
+    "avatar",
+    "pianoType",
+    "userBirthMonth",
+    "userBirthYear",
+    "isInterestedInAppBelow13",
+    "userWantsToBuyPiano",
+    "userIsInterestedGames",
+    "keyboardSize",
+    "yearsPlayPiano",
 };
 
 const std::vector<std::string> kKeptAtLogout = {
-    "email",     "isLoginWith", "hash",      "S_LH_Hand", "S_RH_Hand", "R_LH_Hand", "R_RH_Hand",
-    "RT_LH_Hand", "RT_RH_Hand", "PD",        "check",     "FirstTime", "DayCount",  "RewardClaim",
-    "SC",
+    "email",     "isLoginWith", "hash",       "S_LH_Hand",   "S_RH_Hand",
+    "R_LH_Hand", "R_RH_Hand",   "RT_LH_Hand", "RT_RH_Hand",  "PD",
+    "check",     "FirstTime",   "DayCount",   "RewardClaim", "SC",
 };
 
 // A signed-in learner with every key of the table on disk.
@@ -41,7 +50,8 @@ void SignInWithEverything(PreferencesTestHost& host, PM& pm) {
     pm.SaveUserIsInterestedGames(true);
     auto& s = host.Store();
     s.SetString("hash", "{\"songs\":\"abc\"}");
-    for (const char* k : {"S_LH_Hand", "S_RH_Hand", "R_LH_Hand", "R_RH_Hand", "RT_LH_Hand", "RT_RH_Hand"})
+    for (const char* k :
+         {"S_LH_Hand", "S_RH_Hand", "R_LH_Hand", "R_RH_Hand", "RT_LH_Hand", "RT_RH_Hand"})
         s.SetInt(k, 2);
     s.SetInt("PD", 120);
     s.SetInt("check", 1);
@@ -61,11 +71,14 @@ TEST(PreferencesLogoutTest, DeletePrefsChangesNothingInMemoryAndNothingOnDiskUnt
     EXPECT_EQ(PM::userId, "uid-1") << "memory untouched";
     EXPECT_EQ(PM::user.name, "Ada");
     EXPECT_EQ(pm.prevSessionPage, "dashboard");
-    for (const auto& k : kRemovedAtLogout) EXPECT_FALSE(host.Store().HasKey(k)) << k << " removed from the store";
-    for (const auto& k : kKeptAtLogout) EXPECT_TRUE(host.Store().HasKey(k)) << k << " kept in the store";
+    for (const auto& k : kRemovedAtLogout)
+        EXPECT_FALSE(host.Store().HasKey(k)) << k << " removed from the store";
+    for (const auto& k : kKeptAtLogout)
+        EXPECT_TRUE(host.Store().HasKey(k)) << k << " kept in the store";
     EXPECT_TRUE(host.Store().HasUnsavedChanges());
     auto disk = host.Disk();
-    for (const auto& k : kRemovedAtLogout) EXPECT_TRUE(disk->HasKey(k)) << k << " still on disk before a flush";
+    for (const auto& k : kRemovedAtLogout)
+        EXPECT_TRUE(disk->HasKey(k)) << k << " still on disk before a flush";
 
     // A run that ends without any flush finds everything as it was.
     host.Restart();
@@ -109,7 +122,8 @@ TEST(PreferencesLogoutTest, AfterLogoutAndARestartExactlyTheLearnersKeysAreGone)
     EXPECT_EQ(PM::user.birthYear, 0);
     EXPECT_EQ(PM::user.keyboardSize, 0);
     EXPECT_EQ(PM::user.yearsPlayPiano, 0);
-    EXPECT_FALSE(PM::user.isInterestedInAppBelow13 || PM::user.wantsToBuyPiano || PM::user.isInterestedGames);
+    EXPECT_FALSE(PM::user.isInterestedInAppBelow13 || PM::user.wantsToBuyPiano ||
+                 PM::user.isInterestedGames);
 }
 
 TEST(PreferencesLogoutTest, DeletePrefsOnAnEmptyStoreIsHarmless) {

@@ -15,7 +15,7 @@
 namespace testing_support {
 
 class PreferencesTestHost {
-public:
+  public:
     PreferencesTestHost() { Boot(); }
     ~PreferencesTestHost() {
         runtime_.reset();
@@ -48,7 +48,7 @@ public:
         Boot();
     }
 
-private:
+  private:
     void Boot() {
         ASSERT_TRUE(store_.Open(file_).ok);
         engine::SettingsStore::SetCurrent(&store_);

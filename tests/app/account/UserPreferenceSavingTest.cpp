@@ -47,7 +47,8 @@ TEST(UserPreferenceSavingTest, EachPlaySceneWritesItsOwnKeysWithoutFlushing) {
 
         saving.SaveUserPreference(c.prefix + "_Lh_On");
         saving.SaveUserPreference(c.prefix + "_Rh_Off");
-        EXPECT_TRUE(log.Contains(engine::LogLevel::Log, c.logText + c.prefix + "_Lh_On")) << c.scene;
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Log, c.logText + c.prefix + "_Lh_On"))
+            << c.scene;
         EXPECT_EQ(saving.LH_selectionInfo, c.prefix + "_Lh_On") << c.scene;
         EXPECT_EQ(saving.RH_selectionInfo, c.prefix + "_Rh_Off") << c.scene;
         saving.SaveInfo();
@@ -92,7 +93,8 @@ TEST(UserPreferenceSavingTest, SelectionsOfAnotherCaseOrSceneAreIgnored) {
         EXPECT_EQ(saving.LH_selectionInfo, "") << c.scene;
         EXPECT_EQ(saving.RH_selectionInfo, "") << c.scene;
         saving.SaveInfo();
-        for (const auto& k : kAllHandKeys) EXPECT_FALSE(host.Store().HasKey(k)) << c.scene << " wrote " << k;
+        for (const auto& k : kAllHandKeys)
+            EXPECT_FALSE(host.Store().HasKey(k)) << c.scene << " wrote " << k;
     }
 }
 
@@ -105,22 +107,27 @@ TEST(UserPreferenceSavingTest, AHandWithoutASelectionKeepsItsStoredChoice) {
 
         saving.SaveUserPreference(c.prefix + "_Rh_On");
         saving.SaveInfo();
-        EXPECT_EQ(host.Store().GetInt(c.prefix + "_LH_Hand"), 2) << c.scene << ": left hand untouched";
+        EXPECT_EQ(host.Store().GetInt(c.prefix + "_LH_Hand"), 2)
+            << c.scene << ": left hand untouched";
         EXPECT_EQ(host.Store().GetInt(c.prefix + "_RH_Hand"), 2) << c.scene;
 
-        UserPreferenceSaving& fresh = host.Runtime().CreateObject("fresh").AddComponent<UserPreferenceSaving>();
+        UserPreferenceSaving& fresh =
+            host.Runtime().CreateObject("fresh").AddComponent<UserPreferenceSaving>();
         fresh.SaveInfo();
-        EXPECT_EQ(host.Store().GetInt(c.prefix + "_LH_Hand"), 2) << c.scene << ": no selection at all";
+        EXPECT_EQ(host.Store().GetInt(c.prefix + "_LH_Hand"), 2)
+            << c.scene << ": no selection at all";
         EXPECT_EQ(host.Store().GetInt(c.prefix + "_RH_Hand"), 2) << c.scene;
     }
 }
 
 TEST(UserPreferenceSavingTest, AnyOtherSceneDoesNothing) {
-    for (const char* scene : {"Dashboard", "screenpiano", "Calibration", "Calibration + Notefall Training 2"}) {
+    for (const char* scene :
+         {"Dashboard", "screenpiano", "Calibration", "Calibration + Notefall Training 2"}) {
         PreferencesTestHost host;
         auto& saving = InScene(host, scene);
         engine::LogCapture log;
-        for (const char* s : {"S_Lh_On", "S_Rh_Off", "R_Lh_On", "RT_Rh_On"}) saving.SaveUserPreference(s);
+        for (const char* s : {"S_Lh_On", "S_Rh_Off", "R_Lh_On", "RT_Rh_On"})
+            saving.SaveUserPreference(s);
         EXPECT_EQ(saving.LH_selectionInfo, "") << scene;
         EXPECT_EQ(saving.RH_selectionInfo, "") << scene;
         EXPECT_FALSE(log.Contains("Printing selection")) << scene;
@@ -128,7 +135,8 @@ TEST(UserPreferenceSavingTest, AnyOtherSceneDoesNothing) {
         saving.LH_selectionInfo = "S_Lh_On";
         saving.RH_selectionInfo = "R_Rh_Off";
         saving.SaveInfo();
-        for (const auto& k : kAllHandKeys) EXPECT_FALSE(host.Store().HasKey(k)) << scene << " wrote " << k;
+        for (const auto& k : kAllHandKeys)
+            EXPECT_FALSE(host.Store().HasKey(k)) << scene << " wrote " << k;
         EXPECT_FALSE(host.Store().HasUnsavedChanges()) << scene;
     }
 }

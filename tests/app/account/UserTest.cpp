@@ -47,7 +47,9 @@ TEST(UserTest, ConstructorsAndReset) {
 struct CollectNames {
     std::vector<std::string>& out;
     template <class T>
-    void operator()(const char* n, T&) { out.emplace_back(n); }
+    void operator()(const char* n, T&) {
+        out.emplace_back(n);
+    }
 };
 
 TEST(UserTest, FieldsAreVisitedInRecordOrder) {
@@ -55,9 +57,10 @@ TEST(UserTest, FieldsAreVisitedInRecordOrder) {
     std::vector<std::string> names;
     CollectNames collect{names};
     u.Fields(collect);
-    EXPECT_EQ(names, (std::vector<std::string>{"name", "email", "avatar", "pianoType", "birthMonth", "birthYear",
-                                               "isInterestedInAppBelow13", "wantsToBuyPiano", "isInterestedGames",
-                                               "keyboardSize", "yearsPlayPiano"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"name", "email", "avatar", "pianoType", "birthMonth",
+                                        "birthYear", "isInterestedInAppBelow13", "wantsToBuyPiano",
+                                        "isInterestedGames", "keyboardSize", "yearsPlayPiano"}));
 }
 
 }  // namespace

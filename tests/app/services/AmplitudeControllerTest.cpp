@@ -21,8 +21,11 @@ const ExpectedProperties kContext = {
     {"game_mode", S("ScreenPiano")}, {"game_style", S("Performance")}, {"game_Diff", S("Medium")}};
 
 const ExpectedProperties kSong = {
-    {"event_type", S("102_Play_Pop")},      {"song_id", S("songs/let-it-be")}, {"genre", S("pop")},
-    {"name", S("Let It Be")},               {"artist", S("The Beatles")},
+    {"event_type", S("102_Play_Pop")},
+    {"song_id", S("songs/let-it-be")},
+    {"genre", S("pop")},
+    {"name", S("Let It Be")},
+    {"artist", S("The Beatles")},
     {"youtube_link", S("https://youtu.be/abc")},
 };
 
@@ -32,7 +35,8 @@ ExpectedProperties Join(std::initializer_list<ExpectedProperties> parts) {
     return out;
 }
 
-#define SIX "102_Play_Pop", "songs/let-it-be", "Let It Be", "pop", "The Beatles", "https://youtu.be/abc"
+#define SIX \
+    "102_Play_Pop", "songs/let-it-be", "Let It Be", "pop", "The Beatles", "https://youtu.be/abc"
 
 struct OperationCase {
     const char* operation;
@@ -48,13 +52,17 @@ std::vector<OperationCase> OperationCases() {
     custom.Set("event_type", "caller's own");
     return {
         {"SendEvent", [] { AC::SendEvent("Open_Dashboard"); }, "Open_Dashboard", kContext},
-        {"SendStringProperty", [] { AC::SendStringProperty("30_Select_Piano", "piano", "Classic Piano"); },
+        {"SendStringProperty",
+         [] { AC::SendStringProperty("30_Select_Piano", "piano", "Classic Piano"); },
          "30_Select_Piano",
          Join({{{"event_type", S("30_Select_Piano")}, {"piano", S("Classic Piano")}}, kContext})},
         {"SendIntProperty", [] { AC::SendIntProperty("157_Tempo", "tempo", 75); }, "157_Tempo",
          Join({{{"event_type", S("157_Tempo")}, {"tempo", V(int64_t{75})}}, kContext})},
         {"SendErrorProperty",
-         [] { AC::SendErrorProperty("Error_Config", "timeout", "CheckAtStart", "songs", "https://x/y", true); },
+         [] {
+             AC::SendErrorProperty("Error_Config", "timeout", "CheckAtStart", "songs",
+                                   "https://x/y", true);
+         },
          "Error_Config",
          Join({{{"event_type", S("Error_Config")},
                 {"reason", S("timeout")},
@@ -66,18 +74,22 @@ std::vector<OperationCase> OperationCases() {
         {"SendPlaySong", [] { AC::SendPlaySong(SIX); }, "Play_Song", Join({kSong, kContext})},
         {"StartSong", [] { AC::StartSong(SIX); }, "START_SONG", Join({kSong, kContext})},
         {"ReStartSong", [] { AC::ReStartSong(SIX); }, "RESTART_SONG", Join({kSong, kContext})},
-        {"PlayTimeCall", [] { AC::PlayTimeCall(SIX); }, "PLAYTIME_5SECTIME", Join({kSong, kContext})},
+        {"PlayTimeCall", [] { AC::PlayTimeCall(SIX); }, "PLAYTIME_5SECTIME",
+         Join({kSong, kContext})},
         {"SongEventProperties", [] { AC::SongEventProperties(SIX, "STOP_SONG"); }, "STOP_SONG",
          Join({kSong, kContext})},
         {"SongTempoProperties", [] { AC::SongTempoProperties(SIX, "0.8", "156_Tempo_Slider"); },
          "156_Tempo_Slider", Join({kSong, kContext, {{"Tempo_value", S("0.8")}}})},
-        {"ToggleEventProperties", [] { AC::ToggleEventProperties(SIX, false, "150_LH_visual_toggle"); },
+        {"ToggleEventProperties",
+         [] { AC::ToggleEventProperties(SIX, false, "150_LH_visual_toggle"); },
          "150_LH_visual_toggle", Join({kSong, {{"toggle_state", V(false)}}, kContext})},
         {"GameMode", [] { AC::GameMode("Training", SIX); }, "GameMode_Selection",
          Join({{kSong[0]}, kContext, {kSong.begin() + 1, kSong.end()}})},
         {"GameStyle", [] { AC::GameStyle("Easy", 2, SIX); }, "Gamestyle_Selection",
          Join({{kSong[0]}, kContext, {kSong.begin() + 1, kSong.end()}})},
-        {"SendAmpEvent", [custom] { AC::SendAmpEvent("Custom", custom); }, "Custom",
+        {"SendAmpEvent",
+         [custom] { AC::SendAmpEvent("Custom", custom); },
+         "Custom",
          {{"screen", S("dashboard")}, {"count", V(int64_t{3})}, {"event_type", S("caller's own")}}},
     };
 }
@@ -105,15 +117,22 @@ TEST(AmplitudeControllerTest, PlayContextNamesAreReadAtTheMomentOfSending) {
     };
     const ContextCase cases[] = {
         {GameMode::Idle, Style::Idle, GameDiff::Idle, {"Idle", "Idle", "Idle"}},
-        {GameMode::ScreenPiano, Style::Training, GameDiff::Easy, {"ScreenPiano", "Training", "Easy"}},
-        {GameMode::RealPiano, Style::Performance, GameDiff::Medium, {"RealPiano", "Performance", "Medium"}},
+        {GameMode::ScreenPiano,
+         Style::Training,
+         GameDiff::Easy,
+         {"ScreenPiano", "Training", "Easy"}},
+        {GameMode::RealPiano,
+         Style::Performance,
+         GameDiff::Medium,
+         {"RealPiano", "Performance", "Medium"}},
         {GameMode::RealPiano, Style::Training, GameDiff::Real, {"RealPiano", "Training", "Real"}},
     };
     AnalyticsTestHost host;
     AC::SendEvent("no game manager");
     ASSERT_EQ(host.client.Events().size(), 1u);
     EXPECT_EQ(host.client.Events()[0].properties.Entries(),
-              (ExpectedProperties{{"game_mode", S("Idle")}, {"game_style", S("Idle")}, {"game_Diff", S("Idle")}}));
+              (ExpectedProperties{
+                  {"game_mode", S("Idle")}, {"game_style", S("Idle")}, {"game_Diff", S("Idle")}}));
     for (const auto& c : cases) {
         host.client.Clear();
         host.Game(c.mode, c.style, c.diff);
@@ -136,10 +155,14 @@ TEST(AmplitudeControllerTest, AKeyGivenTwiceKeepsTheOperationsOwnValue) {
         V expected;
     };
     const DuplicateCase cases[] = {
-        {"string event_type", [] { AC::SendStringProperty("P", "event_type", "x"); }, "event_type", S("P")},
-        {"string game_mode", [] { AC::SendStringProperty("P", "game_mode", "x"); }, "game_mode", S("RealPiano")},
-        {"string game_style", [] { AC::SendStringProperty("P", "game_style", "x"); }, "game_style", S("Training")},
-        {"string game_Diff", [] { AC::SendStringProperty("P", "game_Diff", "x"); }, "game_Diff", S("Easy")},
+        {"string event_type", [] { AC::SendStringProperty("P", "event_type", "x"); }, "event_type",
+         S("P")},
+        {"string game_mode", [] { AC::SendStringProperty("P", "game_mode", "x"); }, "game_mode",
+         S("RealPiano")},
+        {"string game_style", [] { AC::SendStringProperty("P", "game_style", "x"); }, "game_style",
+         S("Training")},
+        {"string game_Diff", [] { AC::SendStringProperty("P", "game_Diff", "x"); }, "game_Diff",
+         S("Easy")},
         {"int event_type", [] { AC::SendIntProperty("P", "event_type", 5); }, "event_type", S("P")},
         {"int game_Diff", [] { AC::SendIntProperty("P", "game_Diff", 5); }, "game_Diff", S("Easy")},
     };
@@ -173,7 +196,8 @@ TEST(AmplitudeControllerTest, SetupSwitchesSessionEventsOnAndClientLoggingInDebu
     EXPECT_EQ(host.client.ApiKey(), "0123456789abcdef0123456789abcdef");
     EXPECT_TRUE(host.client.SessionEventsEnabled());
 #ifdef NDEBUG
-    EXPECT_FALSE(host.client.LoggingEnabled()) << "release builds keep ids and addresses out of the log";
+    EXPECT_FALSE(host.client.LoggingEnabled())
+        << "release builds keep ids and addresses out of the log";
 #else
     EXPECT_TRUE(host.client.LoggingEnabled());
 #endif

@@ -16,13 +16,13 @@ using AC = AmplitudeController;
 
 // The first page of the app: reports itself as soon as it starts.
 class FirstPage : public engine::Component {
-public:
+  public:
     void Start() override { AC::SendEvent("Intro_Video_Start"); }
 };
 
 // A settings file with a signed-in learner, installed as the app's store.
 class StoredSignIn {
-public:
+  public:
     explicit StoredSignIn(const char* userId) {
         EXPECT_TRUE(store_.Open(dir_ / "settings.db").ok);
         if (userId) store_.SetString("userId", userId);
@@ -30,7 +30,7 @@ public:
     }
     ~StoredSignIn() { engine::SettingsStore::SetCurrent(nullptr); }
 
-private:
+  private:
     testing_support::TempDir dir_;
     engine::SettingsStore store_;
 };
@@ -81,7 +81,8 @@ TEST(AnalyticsStartupTest, EventsOverSeveralFramesKeepTheirOrderAndTheirPlayCont
     for (int i = 0; i < 5; ++i) {
         const auto& e = host.client.Events()[static_cast<size_t>(i)];
         EXPECT_EQ(*e.properties.Find("index"), sdk::PropertyValue(int64_t{i}));
-        EXPECT_EQ(e.properties.GetString("game_mode"), "ScreenPiano") << "the context when it was sent";
+        EXPECT_EQ(e.properties.GetString("game_mode"), "ScreenPiano")
+            << "the context when it was sent";
         EXPECT_EQ(e.userId, std::nullopt) << "no stored user id, no sign-in";
     }
 }
@@ -127,7 +128,8 @@ TEST(AnalyticsStartupTest, WithoutAClientTheQueueIsBounded) {
     EXPECT_FALSE(AC::IsInitialized());
     const int sent = static_cast<int>(AC::kMaxPendingEvents) + 500;
     for (int i = 0; i < sent; ++i) AC::SendIntProperty("Queued", "index", i);
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2u) << "one for the missing client, one for the full queue";
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2u)
+        << "one for the missing client, one for the full queue";
 
     // A client chosen later: a controller started with it hands over what was kept.
     sdk::RecordingAnalyticsClient client;

@@ -17,7 +17,7 @@ namespace testing_support {
 using ExpectedProperties = std::vector<std::pair<std::string, sdk::PropertyValue>>;
 
 class AnalyticsTestHost {
-public:
+  public:
     explicit AnalyticsTestHost(bool startController = true) {
         AmplitudeController::UseClient(&client);
         if (startController) StartController();
@@ -54,7 +54,7 @@ public:
 
     sdk::RecordingAnalyticsClient client;
 
-private:
+  private:
     std::unique_ptr<engine::Runtime> runtime_ = std::make_unique<engine::Runtime>();
     GameManager* game_ = nullptr;
 };

@@ -24,8 +24,8 @@ struct PlayTimeRun {
 
 // Runs a play scene for `seconds`; `playing(t)` is the clock's state at t seconds after start.
 // `storeSongs` > 1 puts duplicates in the scene; `leaveAt` >= 0 loads another scene then.
-PlayTimeRun RunPlayScene(double seconds, const std::function<bool(double)>& playing, bool withPlayer = true,
-                int storeSongs = 1, double leaveAt = -1) {
+PlayTimeRun RunPlayScene(double seconds, const std::function<bool(double)>& playing,
+                         bool withPlayer = true, int storeSongs = 1, double leaveAt = -1) {
     AnalyticsTestHost host;
     auto& rt = host.Runtime();
     rt.RegisterScene("ScreenPiano", nullptr);
@@ -33,7 +33,8 @@ PlayTimeRun RunPlayScene(double seconds, const std::function<bool(double)>& play
     EXPECT_TRUE(rt.LoadSceneImmediate("ScreenPiano"));
     StoreSong::category = "pop";
     StoreSong::songName = "Song";
-    NotefallPlayer* player = withPlayer ? &rt.CreateObject("Player").AddComponent<NotefallPlayer>() : nullptr;
+    NotefallPlayer* player =
+        withPlayer ? &rt.CreateObject("Player").AddComponent<NotefallPlayer>() : nullptr;
     for (int i = 0; i < storeSongs; ++i) rt.CreateObject("SongEvents").AddComponent<StoreSong>();
 
     if (player) player->isPlaying = playing(0);
@@ -94,7 +95,8 @@ TEST(StoreSongPlayTimeTest, TheReportEndsWithItsScene) {
 }
 
 TEST(StoreSongPlayTimeTest, ASecondStoreSongRemovesItselfAndDoesNotReportTwice) {
-    EXPECT_EQ(RunPlayScene(12, Always, true, /*storeSongs=*/2).ticks, (std::vector<double>{1, 6, 11}));
+    EXPECT_EQ(RunPlayScene(12, Always, true, /*storeSongs=*/2).ticks,
+              (std::vector<double>{1, 6, 11}));
 }
 
 }  // namespace

@@ -44,8 +44,12 @@ struct PlayScene {
 
 TEST(StoreSongTest, CategoryEventTypes) {
     const std::pair<const char*, const char*> known[] = {
-        {"classical", "100_Play_Classics"}, {"reclassical", "101_Play_Reclassics"}, {"pop", "102_Play_Pop"},
-        {"training", "103_Play_Training"},  {"intro", "104_Play_Intro"},           {"children", "105_Play_Children"},
+        {"classical", "100_Play_Classics"},
+        {"reclassical", "101_Play_Reclassics"},
+        {"pop", "102_Play_Pop"},
+        {"training", "103_Play_Training"},
+        {"intro", "104_Play_Intro"},
+        {"children", "105_Play_Children"},
     };
     AnalyticsTestHost host;
     PlayScene scene(host);
@@ -78,32 +82,48 @@ struct SongOperationCase {
 std::vector<SongOperationCase> SongOperationCases() {
     return {
         {"SendEvent", [](StoreSong& s) { s.SendEvent(); }, "START_SONG", nullptr, {}},
-        {"RestartSongEvent", [](StoreSong& s) { s.RestartSongEvent(); }, "RESTART_SONG", nullptr, {}},
-        {"PlayTimeFetcher", [](StoreSong& s) { s.PlayTimeFetcher(); }, "PLAYTIME_5SECTIME", nullptr, {}},
+        {"RestartSongEvent",
+         [](StoreSong& s) { s.RestartSongEvent(); },
+         "RESTART_SONG",
+         nullptr,
+         {}},
+        {"PlayTimeFetcher",
+         [](StoreSong& s) { s.PlayTimeFetcher(); },
+         "PLAYTIME_5SECTIME",
+         nullptr,
+         {}},
         {"StopSongEvent", [](StoreSong& s) { s.StopSongEvent(); }, "STOP_SONG", nullptr, {}},
-        {"SendTempoEvent", [](StoreSong& s) { s.SendTempoEvent("156_Tempo_Slider", "0.6"); }, "156_Tempo_Slider",
-         "Tempo_value", V(std::string("0.6"))},
-        {"GameMode_EventCall", [](StoreSong& s) { s.GameMode_EventCall("Training"); }, "GameMode_Selection",
-         nullptr, {}},
-        {"GameStyle_EventCall", [](StoreSong& s) { s.GameStyle_EventCall("Easy", 1); }, "Gamestyle_Selection",
-         nullptr, {}},
-        {"ToggleAmplitudentEvent", [](StoreSong& s) { s.ToggleAmplitudentEvent("Any_Toggle", true); },
-         "Any_Toggle", "toggle_state", V(true)},
-        {"ToggleDisplayLHEvent", [](StoreSong& s) { s.ToggleDisplayLHEvent(false); }, "150_LH_visual_toggle",
-         "toggle_state", V(false)},
-        {"ToggleDisplayRHEvent", [](StoreSong& s) { s.ToggleDisplayRHEvent(true); }, "150_RH_visual_toggle",
+        {"SendTempoEvent", [](StoreSong& s) { s.SendTempoEvent("156_Tempo_Slider", "0.6"); },
+         "156_Tempo_Slider", "Tempo_value", V(std::string("0.6"))},
+        {"GameMode_EventCall",
+         [](StoreSong& s) { s.GameMode_EventCall("Training"); },
+         "GameMode_Selection",
+         nullptr,
+         {}},
+        {"GameStyle_EventCall",
+         [](StoreSong& s) { s.GameStyle_EventCall("Easy", 1); },
+         "Gamestyle_Selection",
+         nullptr,
+         {}},
+        {"ToggleAmplitudentEvent",
+         [](StoreSong& s) { s.ToggleAmplitudentEvent("Any_Toggle", true); }, "Any_Toggle",
          "toggle_state", V(true)},
-        {"ToggleSoundLHEvent", [](StoreSong& s) { s.ToggleSoundLHEvent(true); }, "153_LH_audio_toggle",
-         "toggle_state", V(true)},
-        {"ToggleSoundRHEvent", [](StoreSong& s) { s.ToggleSoundRHEvent(false); }, "153_RH_audio_toggle",
-         "toggle_state", V(false)},
-        {"ToggleYoutubeScreen", [](StoreSong& s) { s.ToggleYoutubeScreen(false); }, "153_YT_Screen_Toggle",
-         "toggle_state", V(false)},
-        {"ToggleYoutubeAudio", [](StoreSong& s) { s.ToggleYoutubeAudio(true); }, "153_YT_Audio_Toggle",
-         "toggle_state", V(true)},
+        {"ToggleDisplayLHEvent", [](StoreSong& s) { s.ToggleDisplayLHEvent(false); },
+         "150_LH_visual_toggle", "toggle_state", V(false)},
+        {"ToggleDisplayRHEvent", [](StoreSong& s) { s.ToggleDisplayRHEvent(true); },
+         "150_RH_visual_toggle", "toggle_state", V(true)},
+        {"ToggleSoundLHEvent", [](StoreSong& s) { s.ToggleSoundLHEvent(true); },
+         "153_LH_audio_toggle", "toggle_state", V(true)},
+        {"ToggleSoundRHEvent", [](StoreSong& s) { s.ToggleSoundRHEvent(false); },
+         "153_RH_audio_toggle", "toggle_state", V(false)},
+        {"ToggleYoutubeScreen", [](StoreSong& s) { s.ToggleYoutubeScreen(false); },
+         "153_YT_Screen_Toggle", "toggle_state", V(false)},
+        {"ToggleYoutubeAudio", [](StoreSong& s) { s.ToggleYoutubeAudio(true); },
+         "153_YT_Audio_Toggle", "toggle_state", V(true)},
         {"ToggleRightPlayLayoutEvent", [](StoreSong& s) { s.ToggleRightPlayLayoutEvent(); },
          "153_PlayLayout_Right", "toggle_state", V(true)},
-        {"PauseEvent", [](StoreSong& s) { s.PauseEvent(); }, "PauseButton_Pressed", "toggle_state", V(true)},
+        {"PauseEvent", [](StoreSong& s) { s.PauseEvent(); }, "PauseButton_Pressed", "toggle_state",
+         V(true)},
     };
 }
 
@@ -145,7 +165,8 @@ TEST(StoreSongTest, FixedTempoEventsGoOutWhateverTheCategory) {
             const auto& e = host.client.Events()[i];
             EXPECT_EQ(e.name, "157_Tempo");
             EXPECT_EQ(e.properties.Keys(),
-                      (std::vector<std::string>{"event_type", "tempo", "game_mode", "game_style", "game_Diff"}));
+                      (std::vector<std::string>{"event_type", "tempo", "game_mode", "game_style",
+                                                "game_Diff"}));
             EXPECT_EQ(e.properties.GetString("event_type"), "157_Tempo");
             EXPECT_EQ(*e.properties.Find("tempo"), V(tempos[i])) << category;
         }
