@@ -2,6 +2,7 @@
 // The learner's profile. Unset strings are empty; fields in the order of the record's JSON form.
 #include <cstdint>
 #include <string>
+#include <utility>
 
 struct User {
     std::string name;

@@ -34,24 +34,28 @@ void AmplitudeController::Start() {
     client.SetTrackSessionEvents(true);
     client.Initialize(ExternalLinks::amplitudeApiKey());
     amplitude_ = &client;
-    auto queued = std::move(pending_);
-    pending_.clear();
-    for (auto& action : queued) action(client);
+    if (pendingDeviceId_) client.SetDeviceId(*std::exchange(pendingDeviceId_, std::nullopt));
+    if (pendingUserId_) ApplyUserId(client, *std::exchange(pendingUserId_, std::nullopt));
+    auto queued = std::exchange(pendingEvents_, {});
+    warnedQueueFull_ = false;
+    for (const auto& [name, props] : queued) client.Track(name, props);
 }
 
 void AmplitudeController::OnDestroy() {
     if (instance.Get() == this) amplitude_ = nullptr;
 }
 
-void AmplitudeController::WhenReady(std::function<void(sdk::AnalyticsClient&)> action) {
-    if (amplitude_)
-        action(*amplitude_);
-    else
-        pending_.push_back(std::move(action));
-}
-
-void AmplitudeController::Send(const std::string& name, const sdk::EventProperties& props) {
-    WhenReady([name, props](sdk::AnalyticsClient& c) { c.Track(name, props); });
+void AmplitudeController::Send(const std::string& name, sdk::EventProperties props) {
+    if (amplitude_) {
+        amplitude_->Track(name, props);
+        return;
+    }
+    if (pendingEvents_.size() >= kMaxPendingEvents) {
+        if (!warnedQueueFull_) engine::Log::Warning("AmplitudeController: analytics queue full; later events dropped");
+        warnedQueueFull_ = true;
+        return;
+    }
+    pendingEvents_.emplace_back(name, std::move(props));
 }
 
 void AmplitudeController::AddPlayContext(sdk::EventProperties& p) {
@@ -77,7 +81,7 @@ sdk::EventProperties AmplitudeController::SongProperties(const std::string& prop
 void AmplitudeController::SendEvent(const std::string& e) {
     sdk::EventProperties p;
     AddPlayContext(p);
-    Send(e, p);
+    Send(e, std::move(p));
 }
 
 void AmplitudeController::SendStringProperty(const std::string& property, const std::string& key,
@@ -86,7 +90,7 @@ void AmplitudeController::SendStringProperty(const std::string& property, const 
     p.Set("event_type", property);
     p.Add(key, val);
     AddPlayContext(p);
-    Send(property, p);
+    Send(property, std::move(p));
 }
 
 void AmplitudeController::SendIntProperty(const std::string& property, const std::string& key, int val) {
@@ -94,7 +98,7 @@ void AmplitudeController::SendIntProperty(const std::string& property, const std
     p.Set("event_type", property);
     p.Add(key, static_cast<int64_t>(val));
     AddPlayContext(p);
-    Send(property, p);
+    Send(property, std::move(p));
 }
 
 void AmplitudeController::SendErrorProperty(const std::string& property, const std::string& errorType,
@@ -108,7 +112,7 @@ void AmplitudeController::SendErrorProperty(const std::string& property, const s
     p.Set("error for url", url);
     p.Set("Is recall", recall);
     AddPlayContext(p);
-    Send(property, p);
+    Send(property, std::move(p));
 }
 
 void AmplitudeController::SendPlaySong(const std::string& property, const std::string& songId,
@@ -141,7 +145,7 @@ void AmplitudeController::SongEventProperties(const std::string& property, const
                                               const std::string& logevent) {
     sdk::EventProperties p = SongProperties(property, songId, songName, category, artist, youtubeUrl);
     AddPlayContext(p);
-    Send(logevent, p);
+    Send(logevent, std::move(p));
 }
 
 void AmplitudeController::SongTempoProperties(const std::string& property, const std::string& songId,
@@ -151,7 +155,7 @@ void AmplitudeController::SongTempoProperties(const std::string& property, const
     sdk::EventProperties p = SongProperties(property, songId, songName, category, artist, youtubeUrl);
     AddPlayContext(p);
     p.Set("Tempo_value", tempo);
-    Send(logevent, p);
+    Send(logevent, std::move(p));
 }
 
 void AmplitudeController::ToggleEventProperties(const std::string& property, const std::string& songId,
@@ -161,7 +165,7 @@ void AmplitudeController::ToggleEventProperties(const std::string& property, con
     sdk::EventProperties p = SongProperties(property, songId, songName, category, artist, youtubeUrl);
     p.Set("toggle_state", toggle);
     AddPlayContext(p);
-    Send(logevent, p);
+    Send(logevent, std::move(p));
 }
 
 sdk::EventProperties AmplitudeController::SelectionProperties(const std::string& property, const std::string& songId,
@@ -199,11 +203,19 @@ void AmplitudeController::SendAmpEvent(const std::string& property, const sdk::E
 }
 
 void AmplitudeController::StoreUserID(const std::string& val) {
-    WhenReady([val](sdk::AnalyticsClient& c) { c.SetDeviceId(val); });
+    if (amplitude_)
+        amplitude_->SetDeviceId(val);
+    else
+        pendingDeviceId_ = val;
 }
 
 void AmplitudeController::SetUserId(const std::string& userId) {
-    WhenReady([userId](sdk::AnalyticsClient& c) {
-        c.SetUserId(userId.empty() ? std::nullopt : std::optional<std::string>(userId));
-    });
+    if (amplitude_)
+        ApplyUserId(*amplitude_, userId);
+    else
+        pendingUserId_ = userId;
+}
+
+void AmplitudeController::ApplyUserId(sdk::AnalyticsClient& client, const std::string& userId) {
+    client.SetUserId(userId.empty() ? std::nullopt : std::optional<std::string>(userId));
 }

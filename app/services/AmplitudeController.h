@@ -1,10 +1,13 @@
 #pragma once
 // Sends usage events to the analytics service. Every operation builds a fresh property set;
 // the operation's own keys (event type, play context) win over a caller's key of the same name.
-// Events and identity changes made before the client is initialised are kept and handed over,
-// in order, once it is.
-#include <functional>
+// What is sent before the client is initialised is kept and handed over once it is: the last
+// user id and device id first (the start-up events belong to that learner), then the events in
+// the order they were sent, each with the properties of its moment.
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -13,6 +16,8 @@
 class AmplitudeController : public engine::Component {
 public:
     static inline engine::Ref<AmplitudeController> instance;
+    // Events kept for a client that is not initialised yet; later ones are dropped with a warning.
+    static constexpr size_t kMaxPendingEvents = 1000;
     // The service client the component initialises when it starts (chosen by the host).
     static void UseClient(sdk::AnalyticsClient* client) { serviceClient_ = client; }
     [[nodiscard]] static sdk::AnalyticsClient* amplitude() { return amplitude_; }
@@ -61,8 +66,8 @@ public:
     static void SetUserId(const std::string& userId);
 
 private:
-    static void Send(const std::string& name, const sdk::EventProperties& props);
-    static void WhenReady(std::function<void(sdk::AnalyticsClient&)> action);
+    static void Send(const std::string& name, sdk::EventProperties props);
+    static void ApplyUserId(sdk::AnalyticsClient& client, const std::string& userId);
     static void AddPlayContext(sdk::EventProperties& p);
     static sdk::EventProperties SongProperties(const std::string& property, const std::string& songId,
                                                const std::string& songName, const std::string& category,
@@ -74,5 +79,8 @@ private:
 
     static inline sdk::AnalyticsClient* serviceClient_ = nullptr;
     static inline sdk::AnalyticsClient* amplitude_ = nullptr;
-    static inline std::vector<std::function<void(sdk::AnalyticsClient&)>> pending_;
+    static inline std::vector<std::pair<std::string, sdk::EventProperties>> pendingEvents_;
+    static inline std::optional<std::string> pendingUserId_;
+    static inline std::optional<std::string> pendingDeviceId_;
+    static inline bool warnedQueueFull_ = false;
 };

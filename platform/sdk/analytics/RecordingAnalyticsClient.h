@@ -29,7 +29,7 @@ public:
     [[nodiscard]] const std::string& DeviceId() const { return deviceId_; }
     [[nodiscard]] bool LoggingEnabled() const { return logging_; }
     [[nodiscard]] bool SessionEventsEnabled() const { return sessionEvents_; }
-    [[nodiscard]] bool HasApiKey() const { return !apiKey_.empty(); }
+    [[nodiscard]] const std::string& ApiKey() const { return apiKey_; }
     void Clear() { events_.clear(); }
 
 private:
