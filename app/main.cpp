@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "app/jobs/CommandLine.h"
+#include "app/jobs/PlayJob.h"
 #include "app/jobs/RenderAudioJob.h"
 #include "engine/log/Log.h"
 
@@ -21,8 +22,25 @@ int main(int argc, char** argv) {
                   << CommandLine::Usage();
         return 2;
     }
+    const std::filesystem::path song =
+        cl.songPath.empty() ? RenderAudioJob::DemoSong() : std::filesystem::path(cl.songPath);
+    if (cl.play) {
+        PlayRequest request;
+        request.song = song;
+        request.speed = cl.speed;
+        request.wav = cl.renderAudio;
+        request.report = cl.report;
+        request.screenshot = cl.screenshot;
+        request.screenshotAt = cl.screenshotAt;
+        request.sampleRate = cl.sampleRate;
+        return PlayJob::Run(request, std::cout, std::cerr);
+    }
+    if (!cl.screenshot.empty() || !cl.report.empty()) {
+        std::cerr << "clavora: --screenshot and --report go with --play\n";
+        return 2;
+    }
     RenderAudioRequest request;
-    request.song = cl.songPath.empty() ? RenderAudioJob::DemoSong() : std::filesystem::path(cl.songPath);
+    request.song = song;
     request.output = cl.renderAudio;
     request.sampleRate = cl.sampleRate;
     return RenderAudioJob::Run(request, std::cout, std::cerr);

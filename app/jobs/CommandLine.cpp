@@ -1,50 +1,87 @@
 #include "app/jobs/CommandLine.h"
 
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// A number option; false (with an error) when the text is not a finite number in range.
+bool ParseNumber(const std::string& name, const std::string& text, double lo, double hi, double& out,
+                 std::string& error) {
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(v) || v < lo || v > hi) {
+        error = name + " must be a number from " + std::to_string(lo).substr(0, 4) + " to " +
+                std::to_string(hi).substr(0, 5) + ", not '" + text + "'";
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+}  // namespace
+
 CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
     CommandLine cl;
-    for (size_t i = 0; i < args.size(); ++i) {
+    for (size_t i = 0; i < args.size() && cl.error.empty(); ++i) {
         const std::string& a = args[i];
         // Options take their value as the next argument or after "=".
-        auto value = [&](const std::string& name) -> std::optional<std::string> {
-            if (a.size() > name.size() && a.compare(0, name.size() + 1, name + "=") == 0)
-                return a.substr(name.size() + 1);
-            if (a == name) {
-                if (i + 1 < args.size()) return args[++i];
-                cl.error = name + " needs a value";
+        auto takes = [&](const std::string& name, std::string& out) {
+            if (a.size() > name.size() && a.compare(0, name.size() + 1, name + "=") == 0) {
+                out = a.substr(name.size() + 1);
+                return true;
             }
-            return std::nullopt;
+            if (a != name) return false;
+            if (i + 1 < args.size())
+                out = args[++i];
+            else
+                cl.error = name + " needs a value";
+            return true;
         };
+        std::string v;
         if (a == "--headless") {
             cl.headless = true;
         } else if (a == "--help" || a == "-h") {
             cl.help = true;
         } else if (a == "--verbose") {
             cl.verbose = true;
-        } else if (a.rfind("--song", 0) == 0 && (a == "--song" || a[6] == '=')) {
-            if (auto v = value("--song")) cl.songPath = *v;
-        } else if (a.rfind("--render-audio", 0) == 0 && (a == "--render-audio" || a[14] == '=')) {
-            if (auto v = value("--render-audio")) cl.renderAudio = *v;
-        } else if (a.rfind("--sample-rate", 0) == 0 && (a == "--sample-rate" || a[13] == '=')) {
-            if (auto v = value("--sample-rate")) {
-                if (*v == "44100" || *v == "48000")
-                    cl.sampleRate = std::stoi(*v);
-                else
-                    cl.error = "--sample-rate must be 44100 or 48000, not '" + *v + "'";
-            }
+        } else if (a == "--play") {
+            cl.play = true;
+        } else if (takes("--song", v)) {
+            cl.songPath = v;
+        } else if (takes("--render-audio", v)) {
+            cl.renderAudio = v;
+        } else if (takes("--report", v)) {
+            cl.report = v;
+        } else if (takes("--screenshot", v)) {
+            cl.screenshot = v;
+        } else if (takes("--at", v)) {
+            if (cl.error.empty()) ParseNumber("--at", v, 0, 36000, cl.screenshotAt, cl.error);
+        } else if (takes("--speed", v)) {
+            if (cl.error.empty()) ParseNumber("--speed", v, 0.1, 4, cl.speed, cl.error);
+        } else if (takes("--sample-rate", v)) {
+            if (v == "44100" || v == "48000")
+                cl.sampleRate = std::atoi(v.c_str());
+            else if (cl.error.empty())
+                cl.error = "--sample-rate must be 44100 or 48000, not '" + v + "'";
         } else {
             cl.error = "unknown option '" + a + "'";
         }
-        if (!cl.error.empty()) break;
     }
     return cl;
 }
 
 std::string CommandLine::Usage() {
     return "usage: clavora --headless [--song PATH] --render-audio OUT.wav [--sample-rate 44100|48000]\n"
-           "               [--verbose]\n"
+           "       clavora --headless [--song PATH] --play [--speed S] [--render-audio OUT.wav]\n"
+           "               [--report OUT.json] [--screenshot OUT.png [--at SECONDS]]\n"
            "  --headless           run without a window\n"
            "  --song PATH          song document to use (default: the bundled demo song)\n"
-           "  --render-audio OUT   render every note of the song through the piano sounds into a WAV file\n"
+           "  --render-audio OUT   write the notes as they sound into a WAV file\n"
+           "  --play               play the song in the falling-notes scene at 60 frames a second\n"
+           "  --speed S            playback speed factor (default 1)\n"
+           "  --report OUT         write a JSON report of the play\n"
+           "  --screenshot OUT     write a PNG of the scene, --at seconds after play starts (default 2)\n"
            "  --sample-rate RATE   sample rate of the WAV file (default 48000)\n"
            "  --verbose            print the developer log\n";
 }

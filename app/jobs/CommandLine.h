@@ -8,8 +8,13 @@ struct CommandLine {
     bool headless = false;
     bool help = false;
     bool verbose = false;
+    bool play = false;        // play the song in the falling-notes scene
     std::string songPath;     // empty: the bundled demo song
     std::string renderAudio;  // WAV file to render the song into
+    std::string report;       // JSON report of a play
+    std::string screenshot;   // PNG of the scene
+    double screenshotAt = 2.0;  // seconds after play starts
+    double speed = 1.0;
     int sampleRate = 48000;
 
     std::string error;  // set when the arguments cannot be used

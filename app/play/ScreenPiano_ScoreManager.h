@@ -1,5 +1,6 @@
 #pragma once
-// Score manager of the on-screen piano. So far it holds the score total seeded from the song.
+// Score manager of the on-screen piano. So far it holds the score total seeded from the song
+// and the paused flag the clock clears.
 #include "engine/core/Component.h"
 
 class ScreenPiano_ScoreManager : public engine::Component {
@@ -7,6 +8,7 @@ public:
     static inline engine::Ref<ScreenPiano_ScoreManager> Instance;
 
     float TotalScore = 0;
+    bool isGamePaused = false;
 
     void Awake() override {
         if (!Instance) Instance = this;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/session/SingleInstance.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/log/Log.h"
 
 void NotefallAudio::Awake() {
@@ -31,6 +32,11 @@ void NotefallAudio::Play(const std::string& name, float velocity) {
     // Velocities outside the MIDI range must not give a volume outside 0..1.
     src->SetVolume(std::clamp(velocity / 127.0f, 0.0f, 1.0f));
     src->Play();
+    if (!onNoteSounded.empty()) {
+        const double at = engine::AudioSystem::Now();
+        for (auto& listener : onNoteSounded)
+            if (listener) listener(name, at);
+    }
 }
 
 void NotefallAudio::StopNote(const std::string& /*name*/) {

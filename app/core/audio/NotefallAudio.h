@@ -1,6 +1,7 @@
 #pragma once
 // The 88 piano notes of a play scene. A note sounds at a loudness taken from its velocity;
 // a repeated note restarts its sample; a global mute silences every note.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,7 +14,9 @@ public:
     static inline engine::Ref<NotefallAudio> instance;
     static inline std::map<std::string, int> dicoPlayingNotes;
 
-    std::vector<Sound> sounds;  // "A0" ... "C8" in chromatic order (scene content)
+    std::vector<Sound> sounds;
+    // Raised for every note that starts sounding: its name and the simulated moment (seconds).
+    std::vector<std::function<void(const std::string&, double)>> onNoteSounded;  // "A0" ... "C8" in chromatic order (scene content)
     bool isMute = false;
     float fadeOutDuration = 0.5f;
     float soundFadeOutDuration = 0;

@@ -1,14 +1,84 @@
 #pragma once
-// The playback clock of a play scene. So far it carries the playing state others read.
+// The playback clock of a play scene: slides the container of all bars towards the keyboard,
+// and the transport around it (start, pause, speed, jumps, progress slider, end of song,
+// clearing and resetting, hand display and sound switches).
+//
+// The container moves in the physics steps (by the step's duration), so that the trigger zones
+// see the song position of each step's own time: a note sounds within one step of its due time.
+// The distance travelled per second is the same as moving it once per frame.
+#include <functional>
+#include <vector>
+
+#include "app/core/notes/NoteProperties.h"
 #include "engine/core/Component.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Material.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 
 class NotefallPlayer : public engine::Component {
 public:
     static inline engine::Ref<NotefallPlayer> instance;
 
+    std::vector<std::function<void(engine::Vector3)>> onNotefallContainerPositionChanged;
+    engine::Ref<engine::Collider> visibleZone, nearZone, hitZone, PitchDetectionZone;
+    float tempo = 0;
+    float strechFactor = 0;
+    float tempo2speed = 0;
+    float speed = 1;
+    float speedStep = 0.25f;
+    float jumpStep = 5;
+    float distAtStart = 0;
+    engine::Ref<engine::Slider> slider;
+    engine::Ref<engine::Text> speedInfo;
     bool isPlaying = false;
+    bool isJumping = false;
+    float timeElapsed = 0;
+    engine::Vector3 startPosition, endPosition;
+    float smoothSpeed = 0.2f;
+    float duration = 1;
+    double mSongTime = 0;
+    bool IsDOneGetTime = false;
+    bool IsSongReachedEnd = false;
+    std::vector<engine::MaterialPtr> colorHands;
 
-    void Awake() override {
-        if (!instance) instance = this;
-    }
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+
+    void StartPlay();
+    void Pause();
+    void SetTempo(float tpo);
+    void SpeedAccelerate();
+    void SpeedDecelerate();
+    void JumbBack();
+    void JumbForth();
+    void SliderChange(float val);
+    void ClearNotefall();
+    void ResetNotefall();
+    void ShowBothHands();
+    void HideAllHighlights();
+    void ToggleDisplayRH(bool val);
+    void ToggleDisplayLH(bool val);
+    void ToggleSoundRH(bool val);
+    void ToggleSoundLH(bool val);
+    void LoadSong(int id);
+    void getmidiTime();
+    engine::Task EndSongReached();
+
+    // Rounds to the given decimals, halves to even.
+    [[nodiscard]] static float RoundHalfEven(float v, int decimals);
+
+private:
+    engine::Transform* Container() const;
+    void RecordJump(engine::Vector3 target);
+    void ShowSpeed();
+    // The tempo the motion uses, or 0 (and one log line) when the song has none usable.
+    float UsableTempo();
+    void ForEachBar(bool leftHand, const std::function<void(NoteProperties&)>& fn);
+
+    bool endTriggered_ = false;  // one end of the song per run
+    bool jumpMuted_ = false;
+    bool stillLogged_ = false;
 };

@@ -28,15 +28,19 @@ AudioMixer& AudioSystem::Mixer() {
 
 void AudioSystem::SetMixer(AudioMixer* mixer) { g_mixer = mixer; }
 
-double AudioSystem::StartDelay() {
-    if (!g_offline) return 0;
+double AudioSystem::Now() {
     double now = Time::unscaledTime;
     if (Time::inFixedTimeStep) {
         // A physics step stands for an earlier moment of the frame than the frame's time.
         double behind = Time::time - Time::fixedTime;
         now -= Time::timeScale > 0 ? behind / Time::timeScale : 0;
     }
-    return std::max(0.0, now - g_renderedUntil);
+    return now;
+}
+
+double AudioSystem::StartDelay() {
+    if (!g_offline) return 0;
+    return std::max(0.0, Now() - g_renderedUntil);
 }
 
 void AudioSystem::EndOfFrame(double unscaledDeltaTime) {

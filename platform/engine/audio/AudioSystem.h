@@ -23,6 +23,9 @@ public:
     // Delay, from the end of what has been rendered, at which a sound started now begins
     // (0 when no offline system runs).
     [[nodiscard]] static double StartDelay();
+    // The simulated moment (unscaled seconds) a sound started now stands for: a physics step's
+    // own time inside a step, the frame's time otherwise.
+    [[nodiscard]] static double Now();
 
     void EndOfFrame(double unscaledDeltaTime) override;
 

@@ -1,0 +1,8 @@
+#pragma once
+// Fixed tags and names shared across the app.
+struct ProjectConstants {
+    static constexpr const char* TAG_BLACK_NOTE = "BlackNote";
+    static constexpr const char* TAG_WHITE_NOTE = "WhiteNote";
+    static constexpr const char* TAG_BLACK_KEY = "BlackKey";
+    static constexpr const char* TAG_WHITE_KEY = "WhiteKey";
+};

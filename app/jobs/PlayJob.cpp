@@ -1,0 +1,218 @@
+#include "app/jobs/PlayJob.h"
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "app/account/PreferencesManager.h"
+#include "app/content/JoystickConfigs.h"
+#include "app/core/audio/NotefallAudio.h"
+#include "app/core/audio/SoundLibrary.h"
+#include "app/core/notes/NotefallController.h"
+#include "app/core/playback/NotefallPlayer.h"
+#include "app/core/session/GameManager.h"
+#include "app/jobs/Screenshot.h"
+#include "app/jobs/SongDocumentFile.h"
+#include "app/scenes/ScreenPianoScene.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/WavFileOutput.h"
+#include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/settings/DataDirectory.h"
+#include "engine/settings/SettingsStore.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+// First tempo of the document that is a positive number.
+float FirstTempo(const net::JsonNode& doc) {
+    const net::JsonNode items = doc["data"]["Items"];
+    for (int i = 0; i < items.Count(); ++i) {
+        float t = items[i]["Tempo"].AsFloat();
+        if (t > 0 && std::isfinite(t)) return t;
+    }
+    return 0;
+}
+
+// A catalogue entry for a song given as a bare notes document: the bars travel half a scene
+// unit a second, both hands shown and heard.
+Joystick::PianoSong EntryFor(const std::string& id, float tempo) {
+    Joystick::PianoSong e;
+    e.id = id;
+    e.title = id;
+    e.action_link = id;
+    e.category_id = "classical";
+    e.stretch_factor = tempo * 2;
+    e.default_tempo = 100;
+    e.default_rh_vis = e.default_lh_vis = e.default_rh_audio = e.default_lh_audio = true;
+    return e;
+}
+
+std::vector<Sound> QuickTones(int rate) {
+    std::vector<Sound> sounds;
+    for (int i = 0; i < 88; ++i) {
+        auto clip = std::make_shared<engine::AudioClip>();
+        clip->sampleRate = rate;
+        clip->channels = 1;
+        clip->samples.assign(static_cast<size_t>(rate / 10), 0.25f);
+        Sound s;
+        s.name = engine::PianoSampleBank::KeyName(i);
+        s.clip = clip;
+        sounds.push_back(std::move(s));
+    }
+    return sounds;
+}
+
+}  // namespace
+
+int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& err, PlayResult* resultOut) {
+    SongDocumentFile file = SongDocumentFile::Read(request.song);
+    if (!file.ok()) {
+        err << "clavora: " << file.error << "\n";
+        return 2;
+    }
+    const std::string songId = request.song.stem().string();
+    JoystickConfigs::currentSongId = songId;
+    JoystickConfigs::dicoSongs[songId] = file.document;
+    Joystick::PianoSong entry = EntryFor(songId, FirstTempo(file.document));
+    JoystickConfigs::SetPlaySettings(entry);
+
+    engine::SettingsStore store;
+    if (auto st = store.Open(engine::DataDirectory::SettingsFile()); !st.ok)
+        err << "clavora: settings: " << st.error << " (continuing without saved settings)\n";
+    engine::SettingsStore::SetCurrent(&store);
+
+    engine::AudioMixer mixer(request.sampleRate);
+    engine::AudioSystem::SetMixer(&mixer);
+    engine::WavFileOutput wav;
+    if (!request.wav.empty()) {
+        if (!wav.Open(request.wav, request.sampleRate)) {
+            err << "clavora: cannot write " << request.wav.string() << ": " << wav.Error() << "\n";
+            engine::AudioSystem::SetMixer(nullptr);
+            engine::SettingsStore::SetCurrent(nullptr);
+            return 1;
+        }
+        mixer.AddOutput(&wav);
+    }
+
+    PlayResult result;
+    int status = 0;
+    {
+        engine::Runtime rt;
+        engine::PhysicsWorld physics;
+        engine::AudioSystem audio(mixer);
+        rt.AddSystem(&physics);
+        rt.AddSystem(&audio);
+
+        auto& session = rt.CreateObject("Session");
+        auto& gm = session.AddComponent<GameManager>();
+        gm.gameMode = GameMode::ScreenPiano;
+        gm.style = Style::Performance;
+        gm.CurrentSelectedSong = entry;
+        session.AddComponent<PreferencesManager>();
+        rt.Frame(0);  // the long-lived managers start (the learner's record is loaded)
+
+        scenes::ScreenPianoSettings settings;
+        settings.pianoSounds = request.synthesizedSounds || request.wav.empty() ? QuickTones(request.sampleRate)
+                                                                                : SoundLibrary::PianoSounds(request.sampleRate);
+        scenes::RegisterScreenPiano(rt, settings);
+        rt.LoadScene(scenes::kScreenPianoScene);
+        // The start-up sequence takes one frame a step.
+        for (int i = 0; i < 12; ++i) rt.Frame(kFrame);
+
+        NotefallController* ctl = NotefallController::instance.Get();
+        NotefallPlayer* player = NotefallPlayer::instance.Get();
+        NotefallAudio* notes = NotefallAudio::instance.Get();
+        if (!ctl || !player || !notes) {
+            err << "clavora: the play scene did not start\n";
+            status = 1;
+        } else {
+            const auto& partition = ctl->MidiPartition;
+            result.notes = static_cast<int>(partition.size());
+            std::vector<double> due(partition.size(), -1);
+            std::vector<bool> sounded(partition.size(), false);
+            const float sf = JoystickConfigs::stretchFactor;
+            player->SetTempo(static_cast<float>(request.speed));
+            player->ResetNotefall();
+            player->StartPlay();
+            const double t0 = engine::Time::fixedTime;
+            for (size_t i = 0; i < partition.size(); ++i) {
+                const MidiNote& n = partition[i];
+                if (n.Tempo > 0 && std::isfinite(n.Tempo) && sf > 0)
+                    due[i] = (player->distAtStart * sf + n.StartTime) / n.Tempo / request.speed;
+            }
+            // Each sound is matched to the unsounded note of its name due nearest to it.
+            notes->onNoteSounded.push_back([&](const std::string& name, double at) {
+                const double t = at - t0;
+                long best = -1;
+                for (size_t i = 0; i < partition.size(); ++i) {
+                    if (sounded[i] || due[i] < 0 || partition[i].Note != name) continue;
+                    if (best < 0 || std::fabs(due[i] - t) < std::fabs(due[static_cast<size_t>(best)] - t))
+                        best = static_cast<long>(i);
+                }
+                if (best < 0) return;
+                sounded[static_cast<size_t>(best)] = true;
+                ++result.sounded;
+                result.maxOnsetErrorMs = std::max(result.maxOnsetErrorMs, std::fabs(t - due[static_cast<size_t>(best)]) * 1000);
+                if (result.firstSound < 0) result.firstSound = t;
+                result.lastSound = std::max(result.lastSound, t);
+            });
+            double longest = 0;
+            for (double d : due) longest = std::max(longest, d);
+            const long limit = static_cast<long>((longest + 30) / kFrame);
+            bool shot = request.screenshot.empty();
+            while (!player->IsSongReachedEnd && result.frames < limit) {
+                rt.Frame(kFrame);
+                ++result.frames;
+                if (!shot && engine::Time::time - t0 >= request.screenshotAt) {
+                    shot = true;
+                    if (!WriteScreenshot(rt, request.screenshot, err)) status = 1;
+                }
+            }
+            // Let the last notes ring out into the file.
+            if (!request.wav.empty())
+                for (int i = 0; i < 120; ++i) rt.Frame(kFrame);
+            result.ended = player->IsSongReachedEnd;
+            result.songSeconds = player->mSongTime;
+            if (!result.ended) {
+                err << "clavora: the song did not reach its end within " << limit << " frames\n";
+                status = 1;
+            }
+        }
+        rt.RemoveSystem(&audio);
+        rt.RemoveSystem(&physics);
+    }
+    if (!request.wav.empty() && !wav.Close()) {
+        err << "clavora: cannot write " << request.wav.string() << ": " << wav.Error() << "\n";
+        status = 1;
+    }
+    engine::AudioSystem::SetMixer(nullptr);
+    engine::SettingsStore::SetCurrent(nullptr);
+
+    out << "played " << songId << ": " << result.sounded << " of " << result.notes << " notes sounded, "
+        << result.frames << " frames, song " << result.songSeconds << " s, largest onset error "
+        << result.maxOnsetErrorMs << " ms\n";
+    if (!request.report.empty()) {
+        nlohmann::ordered_json j;
+        j["song"] = songId;
+        j["speed"] = request.speed;
+        j["notes"] = result.notes;
+        j["sounded"] = result.sounded;
+        j["song_seconds"] = result.songSeconds;
+        j["frames"] = result.frames;
+        j["first_sound_s"] = result.firstSound;
+        j["last_sound_s"] = result.lastSound;
+        j["max_onset_error_ms"] = result.maxOnsetErrorMs;
+        j["ended"] = result.ended;
+        std::ofstream f(request.report);
+        f << j.dump(2) << "\n";
+        if (!f) {
+            err << "clavora: cannot write " << request.report.string() << "\n";
+            status = 1;
+        }
+    }
+    if (resultOut) *resultOut = result;
+    return status;
+}

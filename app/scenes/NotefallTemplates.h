@@ -1,0 +1,23 @@
+#pragma once
+// Object templates of the falling-notes view: the key (body, four highlight shapes, lane
+// background, label, marker, logo, fireworks) and the bar (trigger, two end markers, mesh
+// child at index 2). Geometry: keys stand at z = 0 (the keyboard line) and extend towards -z;
+// lanes and bars extend towards +z.
+#include "engine/core/ObjectTemplate.h"
+#include "engine/render/Material.h"
+
+namespace scenes {
+
+struct NotefallLook {
+    engine::MaterialPtr whiteLane, blackLane;
+    engine::MaterialPtr whiteKey, blackKey;
+    float keyWidth = 0.0236f;
+    float laneLength = 3.0f;
+};
+
+NotefallLook DefaultNotefallLook();
+
+engine::ObjectTemplate KeyTemplate(const NotefallLook& look);
+engine::ObjectTemplate NoteTemplate();
+
+}  // namespace scenes
