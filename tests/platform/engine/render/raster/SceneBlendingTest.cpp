@@ -58,11 +58,17 @@ TEST(SceneBlendingTest, TranslucentSurfacesBlendOverWhatIsBehind) {
 }
 
 TEST(SceneBlendingTest, TranslucentQuadHasNoSeamAlongItsDiagonal) {
-    // Adjacent triangles must not both blend the pixels on their shared edge.
-    for (float angle : {0.0f, 17.0f, 45.0f}) {
+    // Adjacent triangles must not both blend the pixels on their shared edge. Centred on the
+    // view, the diagonal runs exactly through pixel centres; off centre and turned it does not.
+    struct Case {
+        Vector3 at;
+        float angle;
+    } cases[] = {
+        {{0, 0, 3}, 0}, {{0, 0, 3}, 90}, {{0.03f, -0.02f, 3}, 17}, {{0.03f, -0.02f, 3}, 45}};
+    for (auto [at, angle] : cases) {
         Runtime rt;
         Camera& cam = AddCamera(rt, {0, 0, 0});
-        MeshRenderer& q = AddFacingQuad(rt, "q", {0.03f, -0.02f, 3}, 2, {1, 1, 1, 0.5f});
+        MeshRenderer& q = AddFacingQuad(rt, "q", at, 2, {1, 1, 1, 0.5f});
         q.transform().SetLocalEulerAngles({0, 0, angle});
         SceneRasterizer raster;
         RasterImage img = raster.Render(rt, cam, kW, kH);
