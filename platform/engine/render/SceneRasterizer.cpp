@@ -1,0 +1,219 @@
+#include "engine/render/SceneRasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log/Log.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+namespace {
+
+constexpr int kBurstDots = 24;
+
+uint8_t ToByte(float v) {
+    if (!(v > 0)) return 0;  // also NaN
+    return v >= 1 ? 255 : static_cast<uint8_t>(std::lround(v * 255.0f));
+}
+
+Rgba8 ToBytes(Color c, float shade = 1) {
+    return {ToByte(c.r * shade), ToByte(c.g * shade), ToByte(c.b * shade), ToByte(c.a)};
+}
+
+Vector4 ToClip(const Matrix4x4& m, Vector3 p) { return m.Multiply({p.x, p.y, p.z, 1}); }
+
+const Material* MaterialOf(const MeshRenderer& renderer) {
+    if (renderer.material()) return renderer.material().get();
+    for (const MaterialPtr& m : renderer.materials)
+        if (m) return m.get();
+    return nullptr;
+}
+
+}  // namespace
+
+SceneRasterizer::SceneRasterizer() : SceneRasterizer(Options{}) {}
+
+SceneRasterizer::SceneRasterizer(Options options) : options_(std::move(options)) {
+    options_.lightDirection = options_.lightDirection.Normalized();
+    options_.depthBias = std::clamp(options_.depthBias, 0.0f, 0.99f);
+}
+
+RasterImage SceneRasterizer::Render(const Runtime& runtime, const Camera& camera, int width,
+                                    int height) {
+    RasterImage image;
+    stats_ = {};
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return image;
+    image.Resize(width, height);
+    RenderInto(runtime, camera, image);
+    return image;
+}
+
+void SceneRasterizer::RenderInto(const Runtime& runtime, const Camera& camera,
+                                 RasterImage& target) {
+    stats_ = {};
+    if (target.width <= 0 || target.height <= 0 || target.width > kMaxSide ||
+        target.height > kMaxSide)
+        return;
+    target.Resize(target.width, target.height);
+    canvas_.Begin(target, ToBytes(camera.backgroundColor));
+
+    // Camera values are scene data: keep them within what a projection can use.
+    const float fov =
+        std::isfinite(camera.fieldOfView) ? std::clamp(camera.fieldOfView, 1.0f, 179.0f) : 60.0f;
+    nearPlane_ = camera.nearClipPlane > 1e-5f && std::isfinite(camera.nearClipPlane)
+                     ? camera.nearClipPlane
+                     : 0.01f;
+    farPlane_ = std::isfinite(camera.farClipPlane) ? std::max(camera.farClipPlane, nearPlane_ * 2)
+                                                   : nearPlane_ * 1e6f;
+    const float aspect = static_cast<float>(target.width) / static_cast<float>(target.height);
+    const Matrix4x4 viewProjection =
+        Matrix4x4::Perspective(fov, aspect, nearPlane_, farPlane_) * camera.worldToCameraMatrix();
+
+    DrawMeshes(runtime, viewProjection, camera.transform().position());
+    DrawParticles(runtime, viewProjection);
+    DrawLabels(runtime, viewProjection);
+}
+
+void SceneRasterizer::DrawMeshes(const Runtime& runtime, const Matrix4x4& viewProjection,
+                                 Vector3 eye) {
+    std::vector<MeshRenderer*> renderers = runtime.FindObjectsOfType<MeshRenderer>();
+    std::stable_sort(renderers.begin(), renderers.end(),
+                     [](const MeshRenderer* a, const MeshRenderer* b) {
+                         return a->sortingOrder < b->sortingOrder;
+                     });
+    translucent_.clear();
+    int sequence = 0;
+    for (const MeshRenderer* renderer : renderers) {
+        if (!renderer->enabled()) continue;
+        const MeshFilter* filter = renderer->GetComponent<MeshFilter>();
+        if (!filter || !filter->mesh) continue;
+        const Mesh& mesh = *filter->mesh;
+        const Material* material = MaterialOf(*renderer);
+        const Color base = material ? material->BaseColor() : Color::White();
+        const uint8_t alpha = ToByte(base.a);
+        if (alpha == 0 || mesh.triangles.size() < 3) continue;
+
+        const Matrix4x4 model = renderer->transform().localToWorldMatrix();
+        const Matrix4x4 modelViewProjection = viewProjection * model;
+        worldScratch_.resize(mesh.vertices.size());
+        clipScratch_.resize(mesh.vertices.size());
+        for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+            worldScratch_[i] = model.MultiplyPoint3x4(mesh.vertices[i]);
+            clipScratch_[i] = ToClip(modelViewProjection, mesh.vertices[i]);
+        }
+        ++stats_.meshes;
+
+        const auto count = static_cast<int64_t>(mesh.vertices.size());
+        for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+            const int64_t ia = mesh.triangles[t], ib = mesh.triangles[t + 1],
+                          ic = mesh.triangles[t + 2];
+            if (ia < 0 || ib < 0 || ic < 0 || ia >= count || ib >= count || ic >= count) continue;
+            const auto a = static_cast<size_t>(ia), b = static_cast<size_t>(ib),
+                       c = static_cast<size_t>(ic);
+            ++stats_.triangles;
+
+            // Flat shading from the face normal, turned towards the eye (both sides are lit).
+            const Vector3 wa = worldScratch_[a];
+            Vector3 normal =
+                Vector3::Cross(worldScratch_[b] - wa, worldScratch_[c] - wa).Normalized();
+            const Vector3 centroid = (wa + worldScratch_[b] + worldScratch_[c]) / 3.0f;
+            if (Vector3::Dot(normal, eye - centroid) < 0) normal = -normal;
+            const float lambert = std::max(0.0f, Vector3::Dot(normal, options_.lightDirection));
+            const float shade = std::min(1.0f, options_.ambient + options_.diffuse * lambert);
+            Rgba8 color = ToBytes(base, shade);
+            color.a = alpha;
+
+            const Vector4 clip[3] = {clipScratch_[a], clipScratch_[b], clipScratch_[c]};
+            if (alpha == 255) {
+                canvas_.FillTriangle(clip, color, true);
+            } else {
+                translucent_.push_back({{clip[0], clip[1], clip[2]},
+                                        color,
+                                        (clip[0].w + clip[1].w + clip[2].w) / 3.0f,
+                                        renderer->sortingOrder,
+                                        sequence++});
+            }
+        }
+    }
+
+    // Back to front; at equal distance the higher sorting order goes on top.
+    std::sort(translucent_.begin(), translucent_.end(),
+              [](const Translucent& x, const Translucent& y) {
+                  if (x.distance != y.distance) return x.distance > y.distance;
+                  if (x.sortingOrder != y.sortingOrder) return x.sortingOrder < y.sortingOrder;
+                  return x.sequence < y.sequence;
+              });
+    for (const Translucent& tri : translucent_) canvas_.FillTriangle(tri.clip, tri.color, false);
+}
+
+void SceneRasterizer::DrawParticles(const Runtime& runtime, const Matrix4x4& viewProjection) {
+    const float w = static_cast<float>(canvas_.width()), h = static_cast<float>(canvas_.height());
+    const float dotRadius = std::max(1.0f, 2.5f * h / 720.0f);
+    for (const ParticleSystem* system : runtime.FindObjectsOfType<ParticleSystem>()) {
+        if (!system->enabled() || !system->isPlaying()) continue;
+        ++stats_.particleSystems;
+        const float progress =
+            system->duration > 0
+                ? std::clamp(static_cast<float>(system->timeSincePlay() / system->duration), 0.0f,
+                             1.0f)
+                : 0.0f;
+        Rgba8 color = ToBytes(system->startColor);
+        color.a = ToByte(system->startColor.a * (1.0f - 0.6f * progress));
+        const Vector3 centre = system->transform().position();
+        // A fixed spread of directions (a Fibonacci sphere), growing with the time since Play.
+        for (int i = 0; i < kBurstDots; ++i) {
+            const float y = 1 - 2 * (static_cast<float>(i) + 0.5f) / kBurstDots;
+            const float ring = std::sqrt(std::max(0.0f, 1 - y * y));
+            const float angle = static_cast<float>(i) * 2.3999632f;
+            const Vector3 direction{std::cos(angle) * ring, y, std::sin(angle) * ring};
+            const float spread = 0.6f + 0.4f * std::fmod(static_cast<float>(i) * 0.618034f, 1.0f);
+            const float reach = options_.particleRadius * (0.3f + 0.7f * progress) * spread;
+            const Vector4 clip = ToClip(viewProjection, centre + direction * reach);
+            if (!(clip.w >= nearPlane_) || clip.w > farPlane_) continue;
+            const float sx = (clip.x / clip.w + 1) * 0.5f * w;
+            const float sy = (1 - clip.y / clip.w) * 0.5f * h;
+            canvas_.FillDisc(sx, sy, dotRadius, color,
+                             1.0f / (clip.w * (1.0f - options_.depthBias)));
+        }
+    }
+}
+
+void SceneRasterizer::DrawLabels(const Runtime& runtime, const Matrix4x4& viewProjection) {
+    const float w = static_cast<float>(canvas_.width()), h = static_cast<float>(canvas_.height());
+    labels_.clear();
+    for (const Text* text : runtime.FindObjectsOfType<Text>()) {
+        if (!text->enabled() || text->text.empty() || !(text->fontSize > 0)) continue;
+        const Vector4 clip = ToClip(viewProjection, text->transform().position());
+        if (!(clip.w >= nearPlane_) || clip.w > farPlane_) continue;  // behind the camera
+        labels_.push_back(
+            {text, (clip.x / clip.w + 1) * 0.5f * w, (1 - clip.y / clip.w) * 0.5f * h, clip.w});
+    }
+    if (labels_.empty() || !EnsureFont()) return;
+    // Far labels first, so a nearer one overlapping it stays readable.
+    std::stable_sort(labels_.begin(), labels_.end(),
+                     [](const Label& a, const Label& b) { return a.distance > b.distance; });
+    for (const Label& label : labels_) {
+        const float maxInvDist =
+            options_.depthTestLabels ? 1.0f / (label.distance * (1.0f - options_.depthBias)) : 0.0f;
+        font_.DrawCentered(canvas_, label.text->text, label.x, label.y,
+                           label.text->fontSize * h / 720.0f, ToBytes(label.text->color),
+                           maxInvDist);
+        ++stats_.labels;
+    }
+}
+
+bool SceneRasterizer::EnsureFont() {
+    if (fontTried_) return font_.Loaded();
+    fontTried_ = true;
+    const std::filesystem::path path =
+        options_.fontPath.empty() ? LabelFont::FindDefault() : options_.fontPath;
+    std::string error = "no label font found (install fonts-dejavu-core)";
+    if (!path.empty() && font_.Load(path, &error)) return true;
+    Log::Warning(error + "; world labels are not drawn");
+    return false;
+}
+
+}  // namespace engine
