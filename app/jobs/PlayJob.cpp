@@ -16,6 +16,7 @@
 #include "app/jobs/SongDocumentFile.h"
 #include "app/scenes/ScreenPianoScene.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/PianoSampleBank.h"
 #include "engine/audio/WavFileOutput.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"

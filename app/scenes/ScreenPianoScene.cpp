@@ -91,6 +91,17 @@ void BuildScreenPiano(engine::Scene&, const ScreenPianoSettings& settings) {
     end.AddComponent<engine::BoxCollider>().isTrigger = true;
     end.AddComponent<EndDetector>();
 
+    // The controller starts before the clock, which places the container when it starts.
+    auto& controller = managers.AddComponent<NotefallController>();
+    controller.keysContainer = &keys;
+    controller.notefallContainer = &bars;
+    controller.grid = &grid;
+    controller.keyWidth = look.keyWidth;
+    controller.listWhiteNotes = NotefallController::WhiteNoteNames();
+    controller.notePos_on_grid = {0.004f, 0.004f, 0.004f};
+    controller.keyTemplate = KeyTemplate(look);
+    controller.noteTemplate = NoteTemplate();
+
     auto& player = managers.AddComponent<NotefallPlayer>();
     player.visibleZone = &visible;
     player.nearZone = &near;
@@ -104,15 +115,6 @@ void BuildScreenPiano(engine::Scene&, const ScreenPianoSettings& settings) {
     player.speedInfo = &speedLabel.AddComponent<engine::Text>();
     speedLabel.SetActive(false);
 
-    auto& controller = managers.AddComponent<NotefallController>();
-    controller.keysContainer = &keys;
-    controller.notefallContainer = &bars;
-    controller.grid = &grid;
-    controller.keyWidth = look.keyWidth;
-    controller.listWhiteNotes = NotefallController::WhiteNoteNames();
-    controller.notePos_on_grid = {0.004f, 0.004f, 0.004f};
-    controller.keyTemplate = KeyTemplate(look);
-    controller.noteTemplate = NoteTemplate();
 
     engine::SceneObject& camObj = rt.CreateObject("Main Camera");
     camObj.tag = "MainCamera";

@@ -65,7 +65,11 @@ TEST_F(LayoutTest, MiddleCLabelTurnsTealAndSharpLabelsAreWider) {
     Build({{0, 1, "C4", 0.5f}}, 480, 0, GameMode::RealPiano);
     EXPECT_EQ(key("C4").keyProps->noteText->color, KeyProperties::kMiddleCLabel);
     EXPECT_NE(key("D4").keyProps->noteText->color, KeyProperties::kMiddleCLabel);
+    key("C#4").keyProps->HideKeyInfo();
+    key("D4").keyProps->HideKeyInfo();
     EXPECT_FLOAT_EQ(key("C#4").keyProps->noteText->transform().localScale.x, 0.8f);
+    EXPECT_FLOAT_EQ(key("D4").keyProps->noteText->transform().localScale.x, 0.6f);
+    EXPECT_FLOAT_EQ(key("D4").keyProps->noteText->transform().localScale.y, 1.8f);
 }
 
 TEST_F(LayoutTest, BarGeometryFollowsStartLengthTempoAndStretch) {
@@ -121,8 +125,10 @@ TEST_F(LayoutTest, TransportSpeedSteps) {
         c.up ? pl.SpeedAccelerate() : pl.SpeedDecelerate();
         EXPECT_FLOAT_EQ(pl.speed, c.expected) << c.speed << (c.up ? " + " : " - ") << c.step;
     }
-    pl.SetTempo(0.755f);
-    EXPECT_FLOAT_EQ(pl.speed, 0.76f);
+    pl.SetTempo(0.625f);
+    EXPECT_FLOAT_EQ(pl.speed, 0.62f) << "halves go to the even neighbour";
+    pl.SetTempo(1.255f);
+    EXPECT_FLOAT_EQ(pl.speed, 1.25f) << "1.255f is just below 1.255";
 }
 
 TEST_F(LayoutTest, ContainerTravelsTempoOverStretchUnitsPerSecond) {

@@ -4,6 +4,7 @@
 
 #include "app/core/notes/NoteProperties.h"
 #include "app/play/TrainingMode.h"
+#include "engine/physics/Collider.h"
 #include "engine/settings/SettingsStore.h"
 
 namespace {

@@ -26,10 +26,10 @@ struct PartitionFixture : ::testing::Test {
     ScreenPiano_ScoreManager& score = obj.AddComponent<ScreenPiano_ScoreManager>();
     NotefallController& ctl = obj.AddComponent<NotefallController>();
 
-    void Read(const net::JsonNode& doc) {
+    engine::TaskHandle Read(const net::JsonNode& doc) {
         JoystickConfigs::currentSongId = "song";
         JoystickConfigs::dicoSongs["song"] = doc;
-        ctl.StartTask(ctl.ReadPartition());
+        return ctl.StartTask(ctl.ReadPartition());
     }
 };
 
@@ -72,10 +72,10 @@ TEST_F(PartitionFixture, FillsInDocumentOrderAndSeedsTheScore) {
 }
 
 TEST_F(PartitionFixture, TaskYieldsOneFrameThenEnds) {
-    Read(Doc(R"({"StartTime":0,"Channel":1,"Note":"A0","Length":1,"Velocity":1,"Tempo":1})"));
-    EXPECT_EQ(rt.Tasks().RunningCount(), 1u);
+    auto task = Read(Doc(R"({"StartTime":0,"Channel":1,"Note":"A0","Length":1,"Velocity":1,"Tempo":1})"));
+    EXPECT_TRUE(task.Running());
     rt.Frame(0.01);
-    EXPECT_EQ(rt.Tasks().RunningCount(), 0u);
+    EXPECT_FALSE(task.Running());
 }
 
 TEST_F(PartitionFixture, TotalPointsAddToTheNoteCount) {
