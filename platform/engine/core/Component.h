@@ -32,6 +32,8 @@ public:
     void SetEnabled(bool value);
     [[nodiscard]] bool isActiveAndEnabled() const;
     [[nodiscard]] bool started() const { return started_; }
+    // Destroy() was called; the component goes at the end of the frame.
+    [[nodiscard]] bool destroyPending() const { return destroyPending_; }
 
     template <class T>
     [[nodiscard]] T* GetComponent() const;
@@ -53,6 +55,9 @@ public:
     [[nodiscard]] bool IsInvoking(std::string_view name) const;
 
     // Lifecycle hooks.
+    // Once, when the component is added to its object (before Awake, even on an inactive object):
+    // the place to take defaults from the object's other components.
+    virtual void Reset() {}
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}

@@ -24,6 +24,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->owner_ = this;
     components_.push_back(std::move(component));
+    c->Reset();
     auto& rt = Runtime::Current();
     rt.Register(c);
     if (!activeInHierarchy_) return;

@@ -1,0 +1,126 @@
+#include "engine/physics/SweepAndPrune.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+// Ties broken by slot, so the order is fully defined.
+bool Before(float amin, uint32_t aslot, float bmin, uint32_t bslot) {
+    return amin < bmin || (amin == bmin && aslot < bslot);
+}
+
+}  // namespace
+
+void SweepAndPrune::Clear() {
+    sorted_.clear();
+    added_.clear();
+}
+
+void SweepAndPrune::FindPairs(const std::vector<ProxyBounds>& bounds, const std::vector<uint8_t>& flags,
+                              std::vector<SlotPair>& out) {
+    std::erase_if(sorted_, [&](const Entry& e) { return !(flags[e.slot] & kProxyLive); });
+    ChooseAxis(bounds, flags);
+    Sort(bounds);
+    MergeAdded(bounds, flags);
+
+    openTriggers_.clear();
+    openOthers_.clear();
+    const int a = axis_;
+    for (const Entry& e : sorted_) {
+        uint8_t f = flags[e.slot];
+        if (f & kProxySkip) continue;
+        Scan(openTriggers_, e.slot, bounds, out);
+        if (f & kProxyTrigger) Scan(openOthers_, e.slot, bounds, out);
+        (f & kProxyTrigger ? openTriggers_ : openOthers_).push_back({bounds[e.slot].max[a], e.slot});
+    }
+}
+
+void SweepAndPrune::Scan(std::vector<Open>& open, uint32_t slot, const std::vector<ProxyBounds>& bounds,
+                         std::vector<SlotPair>& out) const {
+    const ProxyBounds& b = bounds[slot];
+    const int a = axis_, a1 = (axis_ + 1) % 3, a2 = (axis_ + 2) % 3;
+    const float lo = b.min[a];
+    for (size_t i = 0; i < open.size();) {
+        if (open[i].max < lo) {  // closed before this one opens: closed for every later one too
+            open[i] = open.back();
+            open.pop_back();
+            continue;
+        }
+        const ProxyBounds& o = bounds[open[i].slot];
+        if (o.min[a1] <= b.max[a1] && b.min[a1] <= o.max[a1] && o.min[a2] <= b.max[a2] && b.min[a2] <= o.max[a2])
+            out.emplace_back(open[i].slot, slot);
+        ++i;
+    }
+}
+
+void SweepAndPrune::ChooseAxis(const std::vector<ProxyBounds>& bounds, const std::vector<uint8_t>& flags) {
+    // Sweep along the axis where the centres spread most, so few proxies are open at once. Switch
+    // only for a clear gain: a switch costs a full sort.
+    double sum[3] = {0, 0, 0}, sumSq[3] = {0, 0, 0};
+    size_t n = 0;
+    auto add = [&](uint32_t slot) {
+        if (!(flags[slot] & kProxyLive) || (flags[slot] & kProxySkip)) return;
+        const ProxyBounds& b = bounds[slot];
+        for (int k = 0; k < 3; ++k) {
+            double c = 0.5 * (double(b.min[k]) + double(b.max[k]));
+            sum[k] += c;
+            sumSq[k] += c * c;
+        }
+        ++n;
+    };
+    for (const Entry& e : sorted_) add(e.slot);
+    for (uint32_t slot : added_) add(slot);
+    if (n < 2) return;
+    double var[3];
+    for (int k = 0; k < 3; ++k) var[k] = sumSq[k] / double(n) - (sum[k] / double(n)) * (sum[k] / double(n));
+    int best = axis_;
+    for (int k = 0; k < 3; ++k)
+        if (var[k] > var[best]) best = k;
+    if (best != axis_ && var[best] > 2.0 * var[axis_]) {
+        axis_ = best;
+        resort_ = true;
+    }
+}
+
+void SweepAndPrune::Sort(const std::vector<ProxyBounds>& bounds) {
+    for (Entry& e : sorted_) e.min = bounds[e.slot].min[axis_];
+    // Insertion sort while the order is nearly right; a full sort when too much has moved.
+    size_t budget = 8 * sorted_.size() + 1024;
+    size_t moves = 0;
+    for (size_t i = 1; i < sorted_.size() && !resort_; ++i) {
+        Entry e = sorted_[i];
+        size_t j = i;
+        while (j > 0 && Before(e.min, e.slot, sorted_[j - 1].min, sorted_[j - 1].slot)) {
+            sorted_[j] = sorted_[j - 1];
+            --j;
+            if (++moves > budget) {
+                resort_ = true;
+                break;
+            }
+        }
+        sorted_[j] = e;
+    }
+    if (resort_) {
+        std::sort(sorted_.begin(), sorted_.end(),
+                  [](const Entry& x, const Entry& y) { return Before(x.min, x.slot, y.min, y.slot); });
+        resort_ = false;
+    }
+}
+
+void SweepAndPrune::MergeAdded(const std::vector<ProxyBounds>& bounds, const std::vector<uint8_t>& flags) {
+    if (added_.empty()) return;
+    incoming_.clear();
+    for (uint32_t slot : added_)
+        if (flags[slot] & kProxyLive) incoming_.push_back({bounds[slot].min[axis_], slot});
+    added_.clear();
+    auto before = [](const Entry& x, const Entry& y) { return Before(x.min, x.slot, y.min, y.slot); };
+    std::sort(incoming_.begin(), incoming_.end(), before);
+    merged_.clear();
+    merged_.reserve(sorted_.size() + incoming_.size());
+    std::merge(sorted_.begin(), sorted_.end(), incoming_.begin(), incoming_.end(), std::back_inserter(merged_),
+               before);
+    sorted_.swap(merged_);
+}
+
+}  // namespace engine
