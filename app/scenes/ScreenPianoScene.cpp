@@ -83,7 +83,9 @@ void BuildScreenPiano(engine::Scene&, const ScreenPianoSettings& settings) {
     engine::SceneObject& zones = EmptyObject("Zones", &grid.transform());
     auto& visible = Zone("VisibleZone", &zones.transform(), -0.3f, settings.visibleDepth);
     auto& near = Zone("NearZone", &zones.transform(), 0.0f, 0.35f);
-    auto& hit = Zone("HitZone", &zones.transform(), -0.05f, 0.0f);
+    // The far edge stands a hair beyond the line, so a bar whose near end reaches the line
+    // exactly at a physics step is detected in that step, not the next.
+    auto& hit = Zone("HitZone", &zones.transform(), -0.05f, 1e-5f);
     auto& bottom = Zone("VisibleZoneBottom", &zones.transform(), 0.0f, 1.2f);
     auto& bottomCounter = bottom.gameObject().AddComponent<VisibleZone_Bottom>();
     bottomCounter.trainingMode = &training;
@@ -118,10 +120,11 @@ void BuildScreenPiano(engine::Scene&, const ScreenPianoSettings& settings) {
 
     engine::SceneObject& camObj = rt.CreateObject("Main Camera");
     camObj.tag = "MainCamera";
-    camObj.transform().localPosition = {0, 0.62f, -0.62f};
-    camObj.transform().SetLocalEulerAngles({38, 0, 0});
+    // Centred on the middle of the 88 keys (A0 at -23 keys, C8 at +28), looking down the lanes.
+    camObj.transform().localPosition = {2.5f * look.keyWidth, 0.6f, -0.78f};
+    camObj.transform().SetLocalEulerAngles({30, 0, 0});
     auto& cam = camObj.AddComponent<engine::Camera>();
-    cam.fieldOfView = 52;
+    cam.fieldOfView = 48;
     cam.nearClipPlane = 0.05f;
     cam.farClipPlane = 50;
 }

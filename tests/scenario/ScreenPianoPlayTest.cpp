@@ -30,7 +30,7 @@ TEST_F(PlayTest, EveryNoteSoundsWithinOnePhysicsStepOfItsDueTime) {
             bool found = false;
             for (const auto& s : sounded) {
                 double late = s.at - t0 - due;
-                if (s.name == n.name && late > -1e-6 && late < 0.02 + 1e-6) found = true;
+                if (s.name == n.name && late > -1e-4 && late < 0.02) found = true;
             }
             EXPECT_TRUE(found) << n.name << " at speed " << speed << " due " << due;
         }
