@@ -44,6 +44,9 @@ Runtime::~Runtime() {
     for (SceneObject* r : roots) DestroyNow(r);
     FlushDestroys();
     components_.clear();
+    updaters_.clear();
+    fixedUpdaters_.clear();
+    lateUpdaters_.clear();
     objects_.clear();
     g_current = previous_;
 }
@@ -59,7 +62,12 @@ SceneObject& Runtime::CreateObject(std::string name, Transform* parent) {
     return o;
 }
 
-void Runtime::Register(Component* c) { components_.push_back(c); }
+void Runtime::Register(Component* c, unsigned frameHooks) {
+    components_.push_back(c);
+    if (frameHooks & kHookUpdate) updaters_.push_back(c);
+    if (frameHooks & kHookFixedUpdate) fixedUpdaters_.push_back(c);
+    if (frameHooks & kHookLateUpdate) lateUpdaters_.push_back(c);
+}
 
 void Runtime::Destroy(SceneObject* object) {
     if (!object || object->destroyPending_) return;
@@ -111,7 +119,11 @@ void Runtime::FlushDestroys() {
     }
     if (!anyDestroyed_) return;
     anyDestroyed_ = false;
-    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    auto gone = [](Component* c) { return c->destroyed_; };
+    std::erase_if(components_, gone);
+    std::erase_if(updaters_, gone);
+    std::erase_if(fixedUpdaters_, gone);
+    std::erase_if(lateUpdaters_, gone);
     // Free destroyed components of surviving objects, then the destroyed objects themselves.
     for (auto& o : objects_) {
         if (o->destroyPending_) continue;
@@ -207,10 +219,10 @@ void Runtime::RunPendingStarts() {
     }
 }
 
-void Runtime::ForEachLive(void (Component::*hook)()) {
-    size_t count = components_.size();
+void Runtime::ForEachLive(const std::vector<Component*>& list, void (Component::*hook)()) {
+    size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = list[i];
         if (c->destroyed_ || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy()) continue;
         (c->*hook)();
     }
@@ -226,7 +238,7 @@ void Runtime::RunPhysics() {
         Time::fixedTime += step;
         Time::inFixedTimeStep = true;
         Time::deltaTime = Time::fixedDeltaTime;
-        ForEachLive(&Component::FixedUpdate);
+        ForEachLive(fixedUpdaters_, &Component::FixedUpdate);
         for (RuntimeSystem* s : systems_) s->PhysicsStep();
         Time::inFixedTimeStep = false;
         Time::deltaTime = frameDelta;
@@ -252,11 +264,11 @@ void Runtime::Frame(double dt) {
     RunPendingStarts();
     RunPhysics();
     for (RuntimeSystem* s : systems_) s->ProcessInput();
-    ForEachLive(&Component::Update);
+    ForEachLive(updaters_, &Component::Update);
     invokes_.RunDue(Time::time);
     tasks_.ResumeDue();
     for (RuntimeSystem* s : systems_) s->UpdateTweens();
-    ForEachLive(&Component::LateUpdate);
+    ForEachLive(lateUpdaters_, &Component::LateUpdate);
     FlushDestroys();
     for (RuntimeSystem* s : systems_) s->EndOfFrame(capped);
     frameInProgress_ = false;

@@ -93,10 +93,10 @@ private:
         SceneBuilder builder;
     };
 
-    void Register(Component* c);
+    void Register(Component* c, unsigned frameHooks);
     void RunPendingStarts();
     void RunPhysics();
-    void ForEachLive(void (Component::*hook)());
+    void ForEachLive(const std::vector<Component*>& list, void (Component::*hook)());
     void DestroyNow(SceneObject* object);
     void DestroyComponentNow(Component* c);
     void FlushDestroys();
@@ -104,6 +104,8 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;
+    // The components with work in each phase, in registration order.
+    std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<SceneObject*> pendingDestroyObjects_;
     std::vector<Component*> pendingDestroyComponents_;

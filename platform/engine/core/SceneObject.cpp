@@ -20,13 +20,13 @@ SceneObject::SceneObject(std::string objectName, Scene* scene)
 
 SceneObject::~SceneObject() = default;
 
-void SceneObject::Attach(std::unique_ptr<Component> component) {
+void SceneObject::Attach(std::unique_ptr<Component> component, unsigned frameHooks) {
     Component* c = component.get();
     c->owner_ = this;
     components_.push_back(std::move(component));
     c->Reset();
     auto& rt = Runtime::Current();
-    rt.Register(c);
+    rt.Register(c, frameHooks);
     if (!activeInHierarchy_) return;
     c->awoken_ = true;
     c->Awake();

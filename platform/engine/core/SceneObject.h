@@ -2,6 +2,7 @@
 // A scene object: name, tag, layer, active flag, a transform and the components it owns.
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -14,6 +15,19 @@ class Scene;
 
 // False once a component has been destroyed (its object may live on).
 bool IsLive(const Component& component);
+
+// Which per-frame hooks a component type declares (itself or through a base other than
+// Component), so the runtime only walks the components that have work in each phase.
+enum FrameHook : unsigned { kHookUpdate = 1, kHookFixedUpdate = 2, kHookLateUpdate = 4 };
+
+template <class T>
+constexpr unsigned FrameHooksOf() {
+    unsigned hooks = 0;
+    if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) hooks |= kHookUpdate;
+    if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) hooks |= kHookFixedUpdate;
+    if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) hooks |= kHookLateUpdate;
+    return hooks;
+}
 
 class SceneObject : public Trackable {
 public:
@@ -40,7 +54,7 @@ public:
     T& AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
-        Attach(std::move(c));
+        Attach(std::move(c), FrameHooksOf<T>());
         return ref;
     }
 
@@ -79,7 +93,7 @@ private:
     friend class Transform;
     friend class Component;
 
-    void Attach(std::unique_ptr<Component> component);
+    void Attach(std::unique_ptr<Component> component, unsigned frameHooks);
     void OnParentChanged();
     void RefreshActive(bool parentActive);
     void Activate();
