@@ -10,7 +10,7 @@
 namespace engine {
 
 class Input {
-public:
+  public:
     static constexpr int kLeftButton = 0;
     static constexpr int kRightButton = 1;
     static constexpr int kMiddleButton = 2;

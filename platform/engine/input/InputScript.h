@@ -12,7 +12,7 @@
 namespace engine {
 
 class InputScript : public RuntimeSystem {
-public:
+  public:
     explicit InputScript(InputSystem& input) : input_(&input) {}
 
     InputScript& Press(double time, int fingerId, Vector2 position);
@@ -22,7 +22,8 @@ public:
     // Press at `time`, release `hold` seconds later (0: both before the same frame).
     InputScript& Tap(double time, int fingerId, Vector2 position, double hold = 0);
     // Press at `from`, `steps` even moves reaching `to` at time + duration, release there.
-    InputScript& Drag(double time, int fingerId, Vector2 from, Vector2 to, double duration, int steps);
+    InputScript& Drag(double time, int fingerId, Vector2 from, Vector2 to, double duration,
+                      int steps);
 
     InputScript& MouseDown(double time, int button, Vector2 position);
     InputScript& MouseMove(double time, Vector2 position);
@@ -35,7 +36,7 @@ public:
     [[nodiscard]] bool Finished() const { return next_ >= events_.size(); }
     [[nodiscard]] size_t Remaining() const { return events_.size() - next_; }
 
-private:
+  private:
     enum class Kind { Press, Move, Release, Cancel, MouseDown, MouseMove, MouseUp };
     struct Scripted {
         double time;

@@ -71,7 +71,9 @@ void InputSystem::PressMouse(int button, Vector2 position) {
     queue_.push_back({EventType::MousePress, button, position});
 }
 
-void InputSystem::MoveMouse(Vector2 position) { queue_.push_back({EventType::MouseMove, 0, position}); }
+void InputSystem::MoveMouse(Vector2 position) {
+    queue_.push_back({EventType::MouseMove, 0, position});
+}
 
 void InputSystem::ReleaseMouse(int button) {
     if (!ValidButton(button)) return;
@@ -182,7 +184,8 @@ void InputSystem::ProcessInput() {
     frame_.clear();
     for (Finger& f : fingers_) {
         Vector2 delta{f.position.x - f.previous.x, f.position.y - f.previous.y};
-        if (f.phase == TouchPhase::Stationary && (delta.x != 0 || delta.y != 0)) f.phase = TouchPhase::Moved;
+        if (f.phase == TouchPhase::Stationary && (delta.x != 0 || delta.y != 0))
+            f.phase = TouchPhase::Moved;
         frame_.push_back({f.id, f.position, delta, f.phase});
     }
 }

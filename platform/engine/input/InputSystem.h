@@ -17,7 +17,7 @@
 namespace engine {
 
 class InputSystem : public RuntimeSystem {
-public:
+  public:
     static constexpr int kMouseButtons = 3;
 
     // The newest InputSystem becomes the current one until it is destroyed.
@@ -57,8 +57,16 @@ public:
     // Events waiting for a later frame (tests, diagnostics).
     [[nodiscard]] size_t PendingEventCount() const { return queue_.size(); }
 
-private:
-    enum class EventType : uint8_t { Press, Move, Release, Cancel, MousePress, MouseMove, MouseRelease };
+  private:
+    enum class EventType : uint8_t {
+        Press,
+        Move,
+        Release,
+        Cancel,
+        MousePress,
+        MouseMove,
+        MouseRelease
+    };
     struct Event {
         EventType type;
         int id;  // finger id, or mouse button

@@ -1,7 +1,5 @@
 // Scripted input through the runtime: events due at a moment show in that frame's Update, in
 // the order they were scripted, and game code sees them through Input::.
-#include "engine/input/InputScript.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 
 namespace {
 
@@ -17,7 +16,7 @@ using namespace engine;
 
 // Records, per frame, what game code sees in Update.
 class TouchLog : public Component {
-public:
+  public:
     std::vector<std::string> lines;
     void Update() override {
         std::string line = std::to_string(Time::frameCount) + ":";
@@ -33,7 +32,7 @@ public:
 };
 
 class InputScriptTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         rt.AddSystem(&script);
         rt.AddSystem(&input);
@@ -62,14 +61,16 @@ TEST_F(InputScriptTest, EventsAtTheSameMomentKeepTheirOrderAndTwoFingersOverlap)
     // Added out of time order on purpose; same-time events keep insertion order.
     script.Release(0.04, 1).Press(0.02, 0, {10, 0}).Press(0.02, 1, {20, 0}).Release(0.06, 0);
     RunFrames(5);
-    std::vector<std::string> expected = {"1: 0B(10) 1B(20)", "2: 0S(10) 1E(20)", "3: 0E(10)", "4:", "5:"};
+    std::vector<std::string> expected = {"1: 0B(10) 1B(20)", "2: 0S(10) 1E(20)", "3: 0E(10)",
+                                         "4:", "5:"};
     EXPECT_EQ(log->lines, expected);
 }
 
 TEST_F(InputScriptTest, DragMovesInStepsAndDrivesTheMouse) {
     script.Drag(0.02, 0, {0, 0}, {30, 0}, 0.06, 3);  // moves at 0.04, 0.06, 0.08
     RunFrames(6);
-    std::vector<std::string> expected = {"1: 0B(0) down", "2: 0M(10)", "3: 0M(20)", "4: 0E(30) up", "5:", "6:"};
+    std::vector<std::string> expected = {"1: 0B(0) down", "2: 0M(10)", "3: 0M(20)",
+                                         "4: 0E(30) up",  "5:",        "6:"};
     EXPECT_EQ(log->lines, expected);
     EXPECT_EQ(Input::mousePosition(), (Vector3{30, 0, 0}));
 }
@@ -86,7 +87,9 @@ TEST_F(InputScriptTest, EventsWaitForTheirTime) {
 }
 
 TEST_F(InputScriptTest, ScriptedMouseClick) {
-    script.MouseDown(0.02, Input::kLeftButton, {5, 6}).MouseMove(0.04, {7, 8}).MouseUp(0.04, Input::kLeftButton);
+    script.MouseDown(0.02, Input::kLeftButton, {5, 6})
+        .MouseMove(0.04, {7, 8})
+        .MouseUp(0.04, Input::kLeftButton);
     RunFrames(3);
     std::vector<std::string> expected = {"1: down", "2: up", "3:"};
     EXPECT_EQ(log->lines, expected);
