@@ -59,7 +59,7 @@ void NoteProperties::OnTriggerEnter(engine::Collider& other) {
     if (IsZone(player->visibleZone, other)) ToggleNote(true);
     if (IsZone(player->nearZone, other)) NearReaction();
     if (IsZone(player->hitZone, other)) {
-        if (TouchObj::instance && isNoteMeshVisible()) TouchObj::instance->HitZoneEnter(*this);
+        if (TouchObj::Instance && isNoteMeshVisible()) TouchObj::Instance->HitZoneEnter(*this);
         HitReaction();
     }
 }
@@ -69,7 +69,7 @@ void NoteProperties::OnTriggerStay(engine::Collider& other) {
     if (!player) return;
     if (IsZone(player->nearZone, other)) NearReaction();
     if (IsZone(player->hitZone, other)) {
-        if (TouchObj::instance && isNoteMeshVisible()) TouchObj::instance->HitZoneStay(*this);
+        if (TouchObj::Instance && isNoteMeshVisible()) TouchObj::Instance->HitZoneStay(*this);
         if (isNoteMeshVisible() && RealPianoType())
             if (KeyProperties* key = Key()) key->Fire();
     }
@@ -81,7 +81,7 @@ void NoteProperties::OnTriggerExit(engine::Collider& other) {
     if (IsZone(player->nearZone, other))
         if (KeyProperties* key = Key()) key->ToggleHighlight(false);
     if (IsZone(player->hitZone, other)) {
-        if (TouchObj::instance) TouchObj::instance->HitZoneExit(*this);
+        if (TouchObj::Instance) TouchObj::Instance->HitZoneExit(*this);
         if (KeyProperties* key = Key()) key->StopFire();
     }
     if (IsZone(player->visibleZone, other) && RealPianoType()) {
