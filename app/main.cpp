@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
         PlayRequest request;
         request.song = song;
         request.speed = cl.speed;
+        request.autoplay = cl.autoplay;
         request.wav = cl.renderAudio;
         request.report = cl.report;
         request.screenshot = cl.screenshot;

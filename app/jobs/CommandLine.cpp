@@ -47,6 +47,12 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             cl.verbose = true;
         } else if (a == "--play") {
             cl.play = true;
+        } else if (a == "--autoplay") {
+            cl.autoplay = "perfect";
+        } else if (a.rfind("--autoplay=", 0) == 0) {
+            cl.autoplay = a.substr(11);
+            if (cl.autoplay != "perfect" && cl.autoplay != "sloppy" && cl.autoplay != "none")
+                cl.error = "--autoplay must be perfect, sloppy or none, not '" + cl.autoplay + "'";
         } else if (takes("--song", v)) {
             cl.songPath = v;
         } else if (takes("--render-audio", v)) {
@@ -73,13 +79,14 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
 
 std::string CommandLine::Usage() {
     return "usage: clavora --headless [--song PATH] --render-audio OUT.wav [--sample-rate 44100|48000]\n"
-           "       clavora --headless [--song PATH] --play [--speed S] [--render-audio OUT.wav]\n"
+           "       clavora --headless [--song PATH] --play [--speed S] [--autoplay[=MODE]] [--render-audio OUT.wav]\n"
            "               [--report OUT.json] [--screenshot OUT.png [--at SECONDS]]\n"
            "  --headless           run without a window\n"
            "  --song PATH          song document to use (default: the bundled demo song)\n"
            "  --render-audio OUT   write the notes as they sound into a WAV file\n"
            "  --play               play the song in the falling-notes scene at 60 frames a second\n"
            "  --speed S            playback speed factor (default 1)\n"
+           "  --autoplay[=MODE]    a scripted learner plays along: perfect (default), sloppy or none\n"
            "  --report OUT         write a JSON report of the play\n"
            "  --screenshot OUT     write a PNG of the scene, --at seconds after play starts (default 2)\n"
            "  --sample-rate RATE   sample rate of the WAV file (default 48000)\n"

@@ -15,6 +15,7 @@ struct CommandLine {
     std::string screenshot;   // PNG of the scene
     double screenshotAt = 2.0;  // seconds after play starts
     double speed = 1.0;
+    std::string autoplay;     // empty: nobody plays; "perfect", "sloppy" or "none"
     int sampleRate = 48000;
 
     std::string error;  // set when the arguments cannot be used

@@ -12,7 +12,12 @@
 #include "app/core/notes/NotefallController.h"
 #include "app/core/playback/NotefallPlayer.h"
 #include "app/core/session/GameManager.h"
+#include "app/jobs/AutoplayLearner.h"
 #include "app/jobs/Screenshot.h"
+#include "app/play/ScreenPiano_ScoreManager.h"
+#include "engine/input/InputSystem.h"
+#include "engine/tween/TweenSystem.h"
+#include "sdk/device/Vibration.h"
 #include "app/jobs/SongDocumentFile.h"
 #include "app/scenes/ScreenPianoScene.h"
 #include "engine/audio/AudioSystem.h"
@@ -103,8 +108,14 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
     {
         engine::Runtime rt;
         engine::PhysicsWorld physics;
+        engine::InputSystem input;
+        engine::TweenSystem tweens;
         engine::AudioSystem audio(mixer);
+        sdk::RecordingVibration vibration;
+        sdk::Vibration::SetCurrent(&vibration);
         rt.AddSystem(&physics);
+        rt.AddSystem(&input);
+        rt.AddSystem(&tweens);
         rt.AddSystem(&audio);
 
         auto& session = rt.CreateObject("Session");
@@ -125,7 +136,13 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
 
         NotefallController* ctl = NotefallController::instance.Get();
         NotefallPlayer* player = NotefallPlayer::instance.Get();
-        NotefallAudio* notes = NotefallAudio::instance.Get();
+        NotefallAudio* notes = NotefallAudio::instance.Get();  // the scene started when it exists
+        AutoplayLearner* learner = nullptr;
+        if (!request.autoplay.empty()) {
+            learner = &rt.CreateObject("Learner").AddComponent<AutoplayLearner>();
+            AutoplayLearner::ParseMode(request.autoplay, learner->mode);
+            rt.Frame(kFrame);
+        }
         if (!ctl || !player || !notes) {
             err << "clavora: the play scene did not start\n";
             status = 1;
@@ -137,6 +154,8 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
             const float sf = JoystickConfigs::stretchFactor;
             player->SetTempo(static_cast<float>(request.speed));
             player->ResetNotefall();
+            // As the start button of the song popup does: the score starts from nothing.
+            if (ScreenPiano_ScoreManager* score = ScreenPiano_ScoreManager::Instance.Get()) score->Clear();
             player->StartPlay();
             const double t0 = engine::Time::fixedTime;
             for (size_t i = 0; i < partition.size(); ++i) {
@@ -144,19 +163,14 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
                 if (n.Tempo > 0 && std::isfinite(n.Tempo) && sf > 0)
                     due[i] = (player->distAtStart * sf + n.StartTime) / n.Tempo / request.speed;
             }
-            // Each sound is matched to the unsounded note of its name due nearest to it.
-            notes->onNoteSounded.push_back([&](const std::string& name, double at) {
+            player->onBarSounded.push_back([&](int index, double at) {
+                if (index < 0 || static_cast<size_t>(index) >= partition.size() || due[static_cast<size_t>(index)] < 0)
+                    return;
+                const size_t i = static_cast<size_t>(index);
                 const double t = at - t0;
-                long best = -1;
-                for (size_t i = 0; i < partition.size(); ++i) {
-                    if (sounded[i] || due[i] < 0 || partition[i].Note != name) continue;
-                    if (best < 0 || std::fabs(due[i] - t) < std::fabs(due[static_cast<size_t>(best)] - t))
-                        best = static_cast<long>(i);
-                }
-                if (best < 0) return;
-                sounded[static_cast<size_t>(best)] = true;
-                ++result.sounded;
-                result.maxOnsetErrorMs = std::max(result.maxOnsetErrorMs, std::fabs(t - due[static_cast<size_t>(best)]) * 1000);
+                if (!sounded[i]) ++result.sounded;
+                sounded[i] = true;
+                result.maxOnsetErrorMs = std::max(result.maxOnsetErrorMs, std::fabs(t - due[i]) * 1000);
                 if (result.firstSound < 0) result.firstSound = t;
                 result.lastSound = std::max(result.lastSound, t);
             });
@@ -176,6 +190,12 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
             if (!request.wav.empty())
                 for (int i = 0; i < 120; ++i) rt.Frame(kFrame);
             result.ended = player->IsSongReachedEnd;
+            if (ScreenPiano_ScoreManager* score = ScreenPiano_ScoreManager::Instance.Get()) {
+                result.score = score->CurrentScore;
+                result.total = score->TotalScore;
+                result.accuracy = score->TotalScore > 0 ? score->CurrentScore / score->TotalScore : 0.0f;
+            }
+            if (learner) result.presses = learner->presses;
             result.songSeconds = player->mSongTime;
             if (!result.ended) {
                 err << "clavora: the song did not reach its end within " << limit << " frames\n";
@@ -183,7 +203,10 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
             }
         }
         rt.RemoveSystem(&audio);
+        rt.RemoveSystem(&tweens);
+        rt.RemoveSystem(&input);
         rt.RemoveSystem(&physics);
+        sdk::Vibration::SetCurrent(nullptr);
     }
     if (!request.wav.empty() && !wav.Close()) {
         err << "clavora: cannot write " << request.wav.string() << ": " << wav.Error() << "\n";
@@ -194,7 +217,11 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
 
     out << "played " << songId << ": " << result.sounded << " of " << result.notes << " notes sounded, "
         << result.frames << " frames, song " << result.songSeconds << " s, largest onset error "
-        << result.maxOnsetErrorMs << " ms\n";
+        << result.maxOnsetErrorMs << " ms";
+    if (!request.autoplay.empty())
+        out << ", score " << result.score << " of " << result.total << " (accuracy " << result.accuracy << ", "
+            << result.presses << " presses)";
+    out << "\n";
     if (!request.report.empty()) {
         nlohmann::ordered_json j;
         j["song"] = songId;
@@ -207,6 +234,10 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
         j["last_sound_s"] = result.lastSound;
         j["max_onset_error_ms"] = result.maxOnsetErrorMs;
         j["ended"] = result.ended;
+        j["score"] = result.score;
+        j["total"] = result.total;
+        j["accuracy"] = result.accuracy;
+        j["presses"] = result.presses;
         std::ofstream f(request.report);
         f << j.dump(2) << "\n";
         if (!f) {

@@ -5,9 +5,11 @@
 #include <iosfwd>
 #include <string>
 
+
 struct PlayRequest {
     std::filesystem::path song;
     double speed = 1.0;
+    std::string autoplay;              // empty: nobody plays; "perfect", "sloppy", "none"
     std::filesystem::path wav;         // empty: no audio file
     std::filesystem::path report;      // empty: no report
     std::filesystem::path screenshot;  // empty: no picture
@@ -23,6 +25,8 @@ struct PlayResult {
     long frames = 0;
     double firstSound = -1, lastSound = -1;  // seconds after play starts
     double maxOnsetErrorMs = 0;
+    float score = 0, total = 0, accuracy = 0;
+    int presses = 0;
     bool ended = false;
 };
 

@@ -50,9 +50,11 @@ engine::ObjectTemplate KeyTemplate(const NotefallLook& look) {
         auto& props = key.AddComponent<KeyProperties>();
         auto& style = key.AddComponent<KeyLook>();
         style.blackBody = look.blackKey;
-        engine::SceneObject& body = MeshObject("body", &key.transform(), engine::Mesh::Box({w * 0.92f, 0.012f, 0.15f}),
-                                               look.whiteKey, {0, -0.006f, -0.075f});
-        style.body = &body;
+        if (look.keyBodies) {
+            engine::SceneObject& body = MeshObject("body", &key.transform(), engine::Mesh::Box({w * 0.92f, 0.012f, 0.15f}),
+                                                   look.whiteKey, {0, -0.006f, -0.075f});
+            style.body = &body;
+        }
         // Approach highlights: three white-key shapes and the black-key one, each with its own
         // material (its colour follows the coming note).
         const Vector3 shapes[4] = {{w * 0.9f, 0.004f, 0.05f}, {w * 0.9f, 0.004f, 0.06f}, {w * 0.9f, 0.004f, 0.07f},
@@ -71,6 +73,7 @@ engine::ObjectTemplate KeyTemplate(const NotefallLook& look) {
         auto& text = label.AddComponent<engine::Text>();
         text.color = Color::FromBytes(90, 90, 100);
         text.fontSize = 9;
+        text.SetEnabled(look.keyBodies);  // the label keeps its text either way
         props.noteText = &text;
         props.noteTxt = &text;
         engine::SceneObject& marker = EmptyObject("marker", &key.transform(), {0, 0.01f, -0.02f});

@@ -13,6 +13,7 @@ struct NotefallLook {
     engine::MaterialPtr whiteKey, blackKey;
     float keyWidth = 0.0236f;
     float laneLength = 3.0f;
+    bool keyBodies = true;  // off where the on-screen piano draws the keys (and their labels)
 };
 
 NotefallLook DefaultNotefallLook();

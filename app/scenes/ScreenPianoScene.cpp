@@ -15,6 +15,7 @@
 #include "app/play/UI_PopUpScreenManager.h"
 #include "app/play/UI_pageARmenu.h"
 #include "app/scenes/NotefallTemplates.h"
+#include "app/scenes/OnScreenPianoContent.h"
 #include "app/scenes/SceneContent.h"
 #include "app/services/StoreSong.h"
 #include "engine/physics/BoxCollider.h"
@@ -50,12 +51,13 @@ void BuildScreenPiano(engine::Scene&, const ScreenPianoSettings& settings) {
     auto& rt = engine::Runtime::Current();
     NotefallLook look = DefaultNotefallLook();
     look.laneLength = settings.visibleDepth + 0.4f;
+    look.keyBodies = false;  // the on-screen piano is the keyboard here
 
     engine::SceneObject& managers = rt.CreateObject("Notefall");
     managers.AddComponent<ScreenPiano_ScoreManager>();
     managers.AddComponent<UI_pageARmenu>();
     managers.AddComponent<UI_PopUpScreenManager>();
-    managers.AddComponent<TouchObj>();
+    managers.AddComponent<TouchObj>().touchInputMask = 1 << kKeyLayer;
     auto& training = managers.AddComponent<TrainingMode>();
     managers.AddComponent<SongPartition>();
     managers.AddComponent<StoreSong>();
@@ -84,8 +86,10 @@ void BuildScreenPiano(engine::Scene&, const ScreenPianoSettings& settings) {
     auto& visible = Zone("VisibleZone", &zones.transform(), -0.3f, settings.visibleDepth);
     auto& near = Zone("NearZone", &zones.transform(), 0.0f, 0.35f);
     // The far edge stands a hair beyond the line, so a bar whose near end reaches the line
-    // exactly at a physics step is detected in that step, not the next.
-    auto& hit = Zone("HitZone", &zones.transform(), -0.05f, 1e-5f);
+    // exactly at a physics step is detected in that step, not the next. The zone is thinner
+    // than the gap between two bars of one key (0.009), so a repeated note never enters
+    // before the previous one has left.
+    auto& hit = Zone("HitZone", &zones.transform(), -0.008f, 1e-5f);
     auto& bottom = Zone("VisibleZoneBottom", &zones.transform(), 0.0f, 1.2f);
     auto& bottomCounter = bottom.gameObject().AddComponent<VisibleZone_Bottom>();
     bottomCounter.trainingMode = &training;
@@ -118,15 +122,15 @@ void BuildScreenPiano(engine::Scene&, const ScreenPianoSettings& settings) {
     speedLabel.SetActive(false);
 
 
+    // The grid hangs in front of the camera (the keyboard builder places it there), so the
+    // camera's own pose only sets where the whole view stands.
     engine::SceneObject& camObj = rt.CreateObject("Main Camera");
     camObj.tag = "MainCamera";
-    // Centred on the middle of the 88 keys (A0 at -23 keys, C8 at +28), looking down the lanes.
-    camObj.transform().localPosition = {2.5f * look.keyWidth, 0.6f, -0.78f};
-    camObj.transform().SetLocalEulerAngles({30, 0, 0});
     auto& cam = camObj.AddComponent<engine::Camera>();
-    cam.fieldOfView = 48;
-    cam.nearClipPlane = 0.05f;
+    cam.fieldOfView = 60;
+    cam.nearClipPlane = 0.02f;
     cam.farClipPlane = 50;
+    AddOnScreenPiano(grid, camObj);
 }
 
 void RegisterScreenPiano(engine::Runtime& rt, ScreenPianoSettings settings) {

@@ -50,15 +50,16 @@ TEST_F(LayoutTest, ChromaticOrderAndPositions) {
     const std::pair<int, const char*> order[] = {{0, "A0"}, {1, "A#0"}, {39, "C4"}, {40, "C#4"}, {87, "C8"}};
     for (auto [i, name] : order) EXPECT_EQ(keys[static_cast<size_t>(i)]->note, name);
     for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i]->id, static_cast<int>(i));
+    // Positions on the keyboard (the grid itself is placed in front of the camera later).
     const float w = controller().keyWidth;
-    EXPECT_NEAR(key("A0").keyObject->transform().position().x, -23 * w, 1e-5);
-    EXPECT_NEAR(key("C4").keyObject->transform().position().x, 0, 1e-6);
-    EXPECT_NEAR(key("C8").keyObject->transform().position().x, 28 * w, 1e-5);
+    auto at = [&](const char* name) { return key(name).keyObject->transform().localPosition; };
+    EXPECT_NEAR(at("A0").x, -23 * w, 1e-5);
+    EXPECT_NEAR(at("C4").x, 0, 1e-6);
+    EXPECT_NEAR(at("C8").x, 28 * w, 1e-5);
     // A black key sits between its white neighbours, raised, at half width.
-    auto& cs = key("C#4").keyObject->transform();
-    EXPECT_NEAR(cs.position().x, (0 + w - 0.005f) / 2, 1e-5);
-    EXPECT_NEAR(cs.position().y, -0.0005f, 1e-6);
-    EXPECT_FLOAT_EQ(cs.localScale.x, 0.5f);
+    EXPECT_NEAR(at("C#4").x, (0 + w - 0.005f) / 2, 1e-5);
+    EXPECT_NEAR(at("C#4").y, -0.0005f, 1e-6);
+    EXPECT_FLOAT_EQ(key("C#4").keyObject->transform().localScale.x, 0.5f);
 }
 
 TEST_F(LayoutTest, MiddleCLabelTurnsTealAndSharpLabelsAreWider) {

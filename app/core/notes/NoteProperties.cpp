@@ -8,6 +8,7 @@
 #include "app/core/playback/NotefallPlayer.h"
 #include "app/core/session/GameManager.h"
 #include "app/play/TouchObj.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/log/Log.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -134,7 +135,13 @@ void NoteProperties::SetColor(const engine::MaterialPtr& material) {
 }
 
 void NoteProperties::PlayMyNote() {
-    if (NotefallAudio::instance) NotefallAudio::instance->Play(midiNote.Note, static_cast<float>(midiNote.Velocity));
+    NotefallAudio* audio = NotefallAudio::instance.Get();
+    if (!audio) return;
+    audio->Play(midiNote.Note, static_cast<float>(midiNote.Velocity));
+    NotefallPlayer* player = NotefallPlayer::instance.Get();
+    if (player && !audio->isMute)
+        for (auto& listener : player->onBarSounded)
+            if (listener) listener(noteNumber, engine::AudioSystem::Now());
 }
 
 void NoteProperties::StopMyNote() {

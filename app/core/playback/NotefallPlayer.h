@@ -21,6 +21,8 @@ public:
     static inline engine::Ref<NotefallPlayer> instance;
 
     std::vector<std::function<void(engine::Vector3)>> onNotefallContainerPositionChanged;
+    // Raised when a bar sounds its note: the note's index and the simulated moment (seconds).
+    std::vector<std::function<void(int, double)>> onBarSounded;
     engine::Ref<engine::Collider> visibleZone, nearZone, hitZone, PitchDetectionZone;
     float tempo = 0;
     float strechFactor = 0;

@@ -29,6 +29,7 @@ bool Material::HasProperty(const std::string& p) const {
 Color Material::BaseColor() const {
     if (auto it = colors_.find("Base_Color"); it != colors_.end()) return it->second;
     if (auto it = colors_.find("_Color"); it != colors_.end()) return it->second;
+    if (auto it = colors_.find("_color"); it != colors_.end()) return it->second;
     return Color::White();
 }
 

@@ -26,7 +26,7 @@ public:
     [[nodiscard]] Texture2DPtr GetTexture(const std::string& property) const;
     [[nodiscard]] bool HasProperty(const std::string& property) const;
 
-    // The colour a flat renderer draws: "Base_Color", else "_Color", else white.
+    // The colour a flat renderer draws: "Base_Color", else "_Color", else "_color", else white.
     [[nodiscard]] Color BaseColor() const;
 
 private:
