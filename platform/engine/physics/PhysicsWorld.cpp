@@ -116,6 +116,9 @@ void PhysicsWorld::RefreshBoxes() {
     // else, so the step stays cheap with tens of thousands of colliders.
     frames_.NewPass();
     spread_ = {};
+    // Siblings follow each other in the slots: the last parent's frame is usually the next one's.
+    const Transform* lastParent = nullptr;
+    const TransformFrame* lastFrame = &frames_.Get(nullptr);
     const size_t n = proxies_.size();
     for (size_t slot = 0; slot < n; ++slot) {
         if (slot + kPrefetchAhead < n && proxies_[slot + kPrefetchAhead].collider) {
@@ -129,7 +132,11 @@ void PhysicsWorld::RefreshBoxes() {
         const Collider& c = *p.collider;
         uint8_t f = kProxyLive | (c.isTrigger ? kProxyTrigger : 0);
         const Transform& t = p.object->transform();
-        OrientedBox box = frames_.Get(t.parent()).BoxOf(t, LocalBoxOf(c, c.shape_ == Collider::Shape::Box));
+        if (t.parent() != lastParent) {
+            lastParent = t.parent();
+            lastFrame = &frames_.Get(lastParent);
+        }
+        OrientedBox box = lastFrame->BoxOf(t, LocalBoxOf(c, c.shape_ == Collider::Shape::Box));
         Vector3 e = box.AabbExtents();
         ProxyBounds b{{box.center.x - e.x, box.center.y - e.y, box.center.z - e.z},
                       {box.center.x + e.x, box.center.y + e.y, box.center.z + e.z}};
@@ -139,7 +146,7 @@ void PhysicsWorld::RefreshBoxes() {
             b = {{inf, inf, inf}, {inf, inf, inf}};
             f |= kProxySkip;
         } else {
-            spread_.Add(b);
+            spread_.Add(box.center.x, box.center.y, box.center.z);
         }
         boxes_[slot] = box;
         bounds_[slot] = b;
@@ -211,7 +218,6 @@ void PhysicsWorld::Deliver(const std::vector<TriggerPair>& events, void (Compone
         if (i + 4 < events.size()) Prefetch(events[i + 4], 1);
         if (i + 2 < events.size()) Prefetch(events[i + 2], 2);
         const TriggerPair& e = events[i];
-        if (!Deliverable(e.slotA, e.serialA) || !Deliverable(e.slotB, e.serialB)) continue;
         if (DeliverTo(e.slotA, e.serialA, e.slotB, e.serialB, hook))
             DeliverTo(e.slotB, e.serialB, e.slotA, e.serialA, hook);
     }
@@ -220,18 +226,21 @@ void PhysicsWorld::Deliver(const std::vector<TriggerPair>& events, void (Compone
 bool PhysicsWorld::DeliverTo(uint32_t self, uint32_t selfSerial, uint32_t other, uint32_t otherSerial,
                              void (Component::*hook)(Collider&)) {
     // Callbacks may add or destroy components and objects, or switch colliders off: both colliders
-    // are checked before every call, and the object's component list is re-read each time.
+    // are checked before every call and after the last, and the object's component list is re-read
+    // each time. False when the pair fell apart on the way.
+    auto intact = [&] { return Deliverable(self, selfSerial) && Deliverable(other, otherSerial); };
+    if (!intact()) return false;
     SceneObject* object = proxies_[self].object;
     const size_t count = object->Components().size();
     for (size_t i = 0; i < count; ++i) {
-        if (!Deliverable(self, selfSerial) || !Deliverable(other, otherSerial)) return false;
+        if (i > 0 && !intact()) return false;
         const auto& components = object->Components();
         if (i >= components.size()) break;
         Component* c = components[i].get();
         if (!IsLive(*c) || c->destroyPending()) continue;
         (c->*hook)(*proxies_[other].collider);
     }
-    return true;
+    return intact();
 }
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance, int layerMask,

@@ -26,11 +26,11 @@ struct AxisSpread {
     double sum[3] = {0, 0, 0};
     double sumSq[3] = {0, 0, 0};
     size_t count = 0;
-    void Add(const ProxyBounds& b) {
+    void Add(float x, float y, float z) {
+        const double c[3] = {x, y, z};
         for (int k = 0; k < 3; ++k) {
-            double c = 0.5 * (double(b.min[k]) + double(b.max[k]));
-            sum[k] += c;
-            sumSq[k] += c * c;
+            sum[k] += c[k];
+            sumSq[k] += c[k] * c[k];
         }
         ++count;
     }

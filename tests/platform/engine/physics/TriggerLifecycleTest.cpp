@@ -167,6 +167,29 @@ TEST(TriggerLifecycleTest, CallbacksAddingCollidersAndComponents) {
     EXPECT_EQ(o.world.ColliderCount(), 2u + 64u + 64u * 64u);
 }
 
+TEST(TriggerLifecycleTest, CallbackReplacingTheSceneStopsTheRemainingCalls) {
+    // Loading a scene at once frees every object of the old one in the middle of the calls.
+    PhysicsRig rig;
+    std::vector<TriggerRecord> log;
+    rig.rt.RegisterScene("next", nullptr);
+    struct Loader : Component {
+        void OnTriggerEnter(Collider&) override { Runtime::Current().LoadSceneImmediate("next"); }
+    };
+    auto& zone = rig.Object("zone");
+    AddBox(zone, {10, 10, 10}, true);
+    zone.AddComponent<TriggerLog>(log);
+    zone.AddComponent<Loader>();
+    for (int i = 0; i < 20; ++i) {
+        auto& bar = rig.Object("bar" + std::to_string(i), {float(i) * 0.1f, 0, 0});
+        AddBox(bar, {1, 1, 1}, false);
+        bar.AddComponent<TriggerLog>(log);
+    }
+    rig.Step(2);
+    EXPECT_EQ(Compact(log), (std::vector<std::string>{"1E zone<bar0"}));
+    EXPECT_EQ(rig.world.ColliderCount(), 0u);
+    EXPECT_EQ(rig.rt.ObjectCount(), 0u);
+}
+
 TEST(TriggerLifecycleTest, WorldMadeAfterTheCollidersFindsThem) {
     Runtime rt;
     std::vector<TriggerRecord> log;
