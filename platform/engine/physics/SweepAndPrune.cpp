@@ -1,6 +1,7 @@
 #include "engine/physics/SweepAndPrune.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -27,13 +28,27 @@ void SweepAndPrune::FindPairs(const std::vector<ProxyBounds>& bounds, const std:
     Sort(bounds, flags);
     MergeAdded(bounds, flags);
 
+    // Past the last trigger, with every trigger closed, nothing can pair any more; and a non-trigger
+    // there need not wait for triggers to come. Both matter when most proxies lie beyond the zones.
+    auto isTrigger = [](const Entry& e) { return (e.flags & kProxyTrigger) && !(e.flags & kProxySkip); };
+    size_t triggersEnd = sorted_.size();
+    while (triggersEnd > 0 && !isTrigger(sorted_[triggersEnd - 1])) --triggersEnd;
+    float openTriggersMax = -std::numeric_limits<float>::infinity();
+
     openTriggers_.clear();
     openOthers_.clear();
-    for (const Entry& e : sorted_) {
+    for (size_t i = 0; i < sorted_.size(); ++i) {
+        const Entry& e = sorted_[i];
+        if (i >= triggersEnd && e.min > openTriggersMax) break;
         if (e.flags & kProxySkip) continue;
         Scan(openTriggers_, e.slot, bounds, out);
-        if (e.flags & kProxyTrigger) Scan(openOthers_, e.slot, bounds, out);
-        (e.flags & kProxyTrigger ? openTriggers_ : openOthers_).push_back({e.max, e.slot});
+        if (e.flags & kProxyTrigger) {
+            Scan(openOthers_, e.slot, bounds, out);
+            openTriggers_.push_back({e.max, e.slot});
+            openTriggersMax = std::max(openTriggersMax, e.max);
+        } else if (i < triggersEnd) {
+            openOthers_.push_back({e.max, e.slot});
+        }
     }
 }
 
