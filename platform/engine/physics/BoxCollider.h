@@ -7,6 +7,8 @@ namespace engine {
 // the mesh's local bounds.
 class BoxCollider : public Collider {
 public:
+    BoxCollider() : Collider(Shape::Box) {}
+
     Vector3 center;
     Vector3 size = Vector3::One();
 

@@ -19,6 +19,8 @@ public:
     ~Collider() override;
 
     // Triggers report overlaps (OnTriggerEnter/Stay/Exit) with every other collider.
+    // (First among the fields, next to the shape's own: the physics step reads them for every
+    // collider, so they share as few cache lines as possible.)
     bool isTrigger = false;
 
     [[nodiscard]] int layer() const { return gameObject().layer; }
@@ -38,10 +40,15 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+protected:
+    enum class Shape : uint8_t { Box, Other };
+    explicit Collider(Shape shape = Shape::Other) : shape_(shape) {}
+
 private:
     friend class PhysicsWorld;
-    PhysicsWorld* world_ = nullptr;
+    Shape shape_;
     uint32_t slot_ = 0;
+    PhysicsWorld* world_ = nullptr;
 };
 
 }  // namespace engine

@@ -14,14 +14,6 @@ float Coord(Vector3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
 
 }  // namespace
 
-Vector3 OrientedBox::AabbExtents() const {
-    if (axisAligned) return halfExtents;
-    const Vector3& h = halfExtents;
-    return {std::fabs(axes[0].x) * h.x + std::fabs(axes[1].x) * h.y + std::fabs(axes[2].x) * h.z,
-            std::fabs(axes[0].y) * h.x + std::fabs(axes[1].y) * h.y + std::fabs(axes[2].y) * h.z,
-            std::fabs(axes[0].z) * h.x + std::fabs(axes[1].z) * h.y + std::fabs(axes[2].z) * h.z};
-}
-
 Bounds OrientedBox::Aabb() const { return {center, AabbExtents() * 2.0f}; }
 
 bool OrientedBox::Contains(Vector3 point) const {

@@ -1,5 +1,6 @@
 #pragma once
 // A box in world space: centre, three unit axes and the half extents along them.
+#include <cmath>
 #include <optional>
 
 #include "engine/math/Vector3.h"
@@ -16,7 +17,13 @@ struct OrientedBox {
     bool axisAligned = true;
 
     // Half size of the axis-aligned box that encloses this one.
-    [[nodiscard]] Vector3 AabbExtents() const;
+    [[nodiscard]] Vector3 AabbExtents() const {
+        if (axisAligned) return halfExtents;
+        const Vector3& h = halfExtents;
+        return {std::fabs(axes[0].x) * h.x + std::fabs(axes[1].x) * h.y + std::fabs(axes[2].x) * h.z,
+                std::fabs(axes[0].y) * h.x + std::fabs(axes[1].y) * h.y + std::fabs(axes[2].y) * h.z,
+                std::fabs(axes[0].z) * h.x + std::fabs(axes[1].z) * h.y + std::fabs(axes[2].z) * h.z};
+    }
     [[nodiscard]] Bounds Aabb() const;
     [[nodiscard]] bool Contains(Vector3 point) const;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Runtime.h"
-#include "engine/physics/Collider.h"
+#include "engine/physics/BoxCollider.h"
 
 namespace engine {
 namespace {
@@ -18,6 +18,22 @@ bool Unusable(const ProxyBounds& b) {
     for (int k = 0; k < 3; ++k)
         if (std::isnan(b.min[k]) || std::isnan(b.max[k])) return true;
     return false;
+}
+
+// Colliders and their objects lie all over the heap; the step touches a few cache lines of each.
+// Asking for them some proxies ahead hides most of the memory latency.
+constexpr size_t kPrefetchAhead = 12;
+
+// Every cache line of [p, p + bytes).
+void PrefetchRange(const void* p, size_t bytes) {
+    auto first = reinterpret_cast<uintptr_t>(p) & ~uintptr_t(63);
+    auto end = reinterpret_cast<uintptr_t>(p) + bytes;
+    for (uintptr_t line = first; line < end; line += 64) __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
+
+Bounds LocalBoxOf(const Collider& c, bool isBox) {
+    // Box colliders without a virtual call.
+    return isBox ? static_cast<const BoxCollider&>(c).BoxCollider::LocalBox() : c.LocalBox();
 }
 
 }  // namespace
@@ -71,6 +87,7 @@ void PhysicsWorld::Unregister(Collider& collider) {
     proxies_[slot] = {};
     flags_[slot] = 0;
     deadSlots_.push_back(slot);
+    broadPhase_.NoteRemoval();
     collider.world_ = nullptr;
 }
 
@@ -83,6 +100,10 @@ void PhysicsWorld::PhysicsStep() {
 
     RefreshBoxes();
     FindOverlaps();
+    // Ending the step reads each pair's colliders and objects (are they going?): ask for them now.
+    for (const auto& [a, b] : candidates_) {
+        Prefetch({a, b, 0, 0}, 0);
+    }
     pairs_.EndStep([this](uint32_t slot, uint32_t serial) { return Alive(slot, serial); }, enters_, stays_,
                    exits_);
     Deliver(enters_, &Component::OnTriggerEnter);
@@ -91,19 +112,31 @@ void PhysicsWorld::PhysicsStep() {
 }
 
 void PhysicsWorld::RefreshBoxes() {
+    // Reads, per collider, its trigger flag and box and its transform's local values: nothing
+    // else, so the step stays cheap with tens of thousands of colliders.
     frames_.NewPass();
-    for (size_t slot = 0; slot < proxies_.size(); ++slot) {
+    spread_ = {};
+    // Siblings follow each other in the slots: the last parent's frame is usually the next one's.
+    const Transform* lastParent = nullptr;
+    const TransformFrame* lastFrame = &frames_.Get(nullptr);
+    const size_t n = proxies_.size();
+    for (size_t slot = 0; slot < n; ++slot) {
+        if (slot + kPrefetchAhead < n && proxies_[slot + kPrefetchAhead].collider) {
+            const Proxy& ahead = proxies_[slot + kPrefetchAhead];
+            // The fields after Component's own (trigger flag, box), and the transform's locals and parent.
+            PrefetchRange(reinterpret_cast<const char*>(ahead.collider) + sizeof(Component), 40);
+            PrefetchRange(&ahead.object->transform().localPosition, 56);
+        }
         if (!(flags_[slot] & kProxyLive)) continue;
         const Proxy& p = proxies_[slot];
         const Collider& c = *p.collider;
         uint8_t f = kProxyLive | (c.isTrigger ? kProxyTrigger : 0);
-        // Going at the end of the frame: out of every pair from now on.
-        if (c.destroyPending() || p.object->destroyPending()) {
-            flags_[slot] = f | kProxySkip;
-            continue;
-        }
         const Transform& t = p.object->transform();
-        OrientedBox box = frames_.Get(t.parent()).BoxOf(t, c.LocalBox());
+        if (t.parent() != lastParent) {
+            lastParent = t.parent();
+            lastFrame = &frames_.Get(lastParent);
+        }
+        OrientedBox box = lastFrame->BoxOf(t, LocalBoxOf(c, c.shape_ == Collider::Shape::Box));
         Vector3 e = box.AabbExtents();
         ProxyBounds b{{box.center.x - e.x, box.center.y - e.y, box.center.z - e.z},
                       {box.center.x + e.x, box.center.y + e.y, box.center.z + e.z}};
@@ -112,6 +145,8 @@ void PhysicsWorld::RefreshBoxes() {
             constexpr float inf = std::numeric_limits<float>::infinity();
             b = {{inf, inf, inf}, {inf, inf, inf}};
             f |= kProxySkip;
+        } else {
+            spread_.Add(box.center.x, box.center.y, box.center.z);
         }
         boxes_[slot] = box;
         bounds_[slot] = b;
@@ -121,7 +156,7 @@ void PhysicsWorld::RefreshBoxes() {
 
 void PhysicsWorld::FindOverlaps() {
     candidates_.clear();
-    broadPhase_.FindPairs(bounds_, flags_, candidates_);
+    broadPhase_.FindPairs(bounds_, flags_, spread_, candidates_);
     ReleaseDeadSlots();
     for (auto [a, b] : candidates_) {
         const Proxy& pa = proxies_[a];
@@ -144,19 +179,45 @@ void PhysicsWorld::ReleaseDeadSlots() {
     deadSlots_.clear();
 }
 
+bool PhysicsWorld::DestroyPending(const Proxy& p) {
+    return p.collider->destroyPending() || p.object->destroyPending();
+}
+
+// Still in the world, and not going at the end of the frame.
 bool PhysicsWorld::Alive(uint32_t slot, uint32_t serial) const {
-    return slot < proxies_.size() && proxies_[slot].serial == serial && !(flags_[slot] & kProxySkip);
+    if (slot >= proxies_.size() || proxies_[slot].serial != serial || (flags_[slot] & kProxySkip)) return false;
+    return !DestroyPending(proxies_[slot]);
 }
 
 bool PhysicsWorld::Deliverable(uint32_t slot, uint32_t serial) const {
     if (slot >= proxies_.size() || proxies_[slot].serial != serial) return false;
-    const Proxy& p = proxies_[slot];
-    return !p.collider->destroyPending() && !p.object->destroyPending();
+    return !DestroyPending(proxies_[slot]);
+}
+
+void PhysicsWorld::Prefetch(const TriggerPair& e, int stage) const {
+    // Ahead of a call: the colliders and objects first, then the objects' component lists, then
+    // the components, each stage once the previous one has had time to arrive.
+    for (uint32_t slot : {e.slotA, e.slotB}) {
+        if (slot >= proxies_.size() || !proxies_[slot].collider) continue;
+        const Proxy& p = proxies_[slot];
+        const auto& components = p.object->Components();
+        if (stage == 0) {
+            PrefetchRange(p.collider, 64);
+            PrefetchRange(p.object, sizeof(SceneObject));
+        } else if (stage == 1) {
+            PrefetchRange(components.data(), components.size() * sizeof(components[0]));
+        } else {
+            for (const auto& c : components) PrefetchRange(c.get(), 64);
+        }
+    }
 }
 
 void PhysicsWorld::Deliver(const std::vector<TriggerPair>& events, void (Component::*hook)(Collider&)) {
-    for (const TriggerPair& e : events) {
-        if (!Deliverable(e.slotA, e.serialA) || !Deliverable(e.slotB, e.serialB)) continue;
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (i + 8 < events.size()) Prefetch(events[i + 8], 0);
+        if (i + 4 < events.size()) Prefetch(events[i + 4], 1);
+        if (i + 2 < events.size()) Prefetch(events[i + 2], 2);
+        const TriggerPair& e = events[i];
         if (DeliverTo(e.slotA, e.serialA, e.slotB, e.serialB, hook))
             DeliverTo(e.slotB, e.serialB, e.slotA, e.serialA, hook);
     }
@@ -165,18 +226,21 @@ void PhysicsWorld::Deliver(const std::vector<TriggerPair>& events, void (Compone
 bool PhysicsWorld::DeliverTo(uint32_t self, uint32_t selfSerial, uint32_t other, uint32_t otherSerial,
                              void (Component::*hook)(Collider&)) {
     // Callbacks may add or destroy components and objects, or switch colliders off: both colliders
-    // are checked before every call, and the object's component list is re-read each time.
+    // are checked before every call and after the last, and the object's component list is re-read
+    // each time. False when the pair fell apart on the way.
+    auto intact = [&] { return Deliverable(self, selfSerial) && Deliverable(other, otherSerial); };
+    if (!intact()) return false;
     SceneObject* object = proxies_[self].object;
     const size_t count = object->Components().size();
     for (size_t i = 0; i < count; ++i) {
-        if (!Deliverable(self, selfSerial) || !Deliverable(other, otherSerial)) return false;
+        if (i > 0 && !intact()) return false;
         const auto& components = object->Components();
         if (i >= components.size()) break;
         Component* c = components[i].get();
         if (!IsLive(*c) || c->destroyPending()) continue;
         (c->*hook)(*proxies_[other].collider);
     }
-    return true;
+    return intact();
 }
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance, int layerMask,

@@ -64,8 +64,10 @@ private:
     void RefreshBoxes();
     void ReleaseDeadSlots();
     void FindOverlaps();
+    [[nodiscard]] static bool DestroyPending(const Proxy& p);
     [[nodiscard]] bool Alive(uint32_t slot, uint32_t serial) const;
     [[nodiscard]] bool Deliverable(uint32_t slot, uint32_t serial) const;
+    void Prefetch(const TriggerPair& event, int stage) const;
     void Deliver(const std::vector<TriggerPair>& events, void (Component::*hook)(Collider&));
     bool DeliverTo(uint32_t self, uint32_t selfSerial, uint32_t other, uint32_t otherSerial,
                    void (Component::*hook)(Collider&));
@@ -79,6 +81,7 @@ private:
     std::vector<uint32_t> deadSlots_;  // left since the last step; free once the broad phase dropped them
     uint32_t nextSerial_ = 1;
 
+    AxisSpread spread_;
     FrameCache frames_;
     mutable FrameCache queryFrames_;
     SweepAndPrune broadPhase_;

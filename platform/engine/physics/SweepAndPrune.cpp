@@ -1,6 +1,7 @@
 #include "engine/physics/SweepAndPrune.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -18,21 +19,36 @@ void SweepAndPrune::Clear() {
 }
 
 void SweepAndPrune::FindPairs(const std::vector<ProxyBounds>& bounds, const std::vector<uint8_t>& flags,
-                              std::vector<SlotPair>& out) {
-    std::erase_if(sorted_, [&](const Entry& e) { return !(flags[e.slot] & kProxyLive); });
-    ChooseAxis(bounds, flags);
-    Sort(bounds);
+                              const AxisSpread& spread, std::vector<SlotPair>& out) {
+    if (removals_) {
+        std::erase_if(sorted_, [&](const Entry& e) { return !(flags[e.slot] & kProxyLive); });
+        removals_ = false;
+    }
+    ChooseAxis(spread);
+    Sort(bounds, flags);
     MergeAdded(bounds, flags);
+
+    // Past the last trigger, with every trigger closed, nothing can pair any more; and a non-trigger
+    // there need not wait for triggers to come. Both matter when most proxies lie beyond the zones.
+    auto isTrigger = [](const Entry& e) { return (e.flags & kProxyTrigger) && !(e.flags & kProxySkip); };
+    size_t triggersEnd = sorted_.size();
+    while (triggersEnd > 0 && !isTrigger(sorted_[triggersEnd - 1])) --triggersEnd;
+    float openTriggersMax = -std::numeric_limits<float>::infinity();
 
     openTriggers_.clear();
     openOthers_.clear();
-    const int a = axis_;
-    for (const Entry& e : sorted_) {
-        uint8_t f = flags[e.slot];
-        if (f & kProxySkip) continue;
+    for (size_t i = 0; i < sorted_.size(); ++i) {
+        const Entry& e = sorted_[i];
+        if (i >= triggersEnd && e.min > openTriggersMax) break;
+        if (e.flags & kProxySkip) continue;
         Scan(openTriggers_, e.slot, bounds, out);
-        if (f & kProxyTrigger) Scan(openOthers_, e.slot, bounds, out);
-        (f & kProxyTrigger ? openTriggers_ : openOthers_).push_back({bounds[e.slot].max[a], e.slot});
+        if (e.flags & kProxyTrigger) {
+            Scan(openOthers_, e.slot, bounds, out);
+            openTriggers_.push_back({e.max, e.slot});
+            openTriggersMax = std::max(openTriggersMax, e.max);
+        } else if (i < triggersEnd) {
+            openOthers_.push_back({e.max, e.slot});
+        }
     }
 }
 
@@ -54,26 +70,13 @@ void SweepAndPrune::Scan(std::vector<Open>& open, uint32_t slot, const std::vect
     }
 }
 
-void SweepAndPrune::ChooseAxis(const std::vector<ProxyBounds>& bounds, const std::vector<uint8_t>& flags) {
+void SweepAndPrune::ChooseAxis(const AxisSpread& spread) {
     // Sweep along the axis where the centres spread most, so few proxies are open at once. Switch
     // only for a clear gain: a switch costs a full sort.
-    double sum[3] = {0, 0, 0}, sumSq[3] = {0, 0, 0};
-    size_t n = 0;
-    auto add = [&](uint32_t slot) {
-        if (!(flags[slot] & kProxyLive) || (flags[slot] & kProxySkip)) return;
-        const ProxyBounds& b = bounds[slot];
-        for (int k = 0; k < 3; ++k) {
-            double c = 0.5 * (double(b.min[k]) + double(b.max[k]));
-            sum[k] += c;
-            sumSq[k] += c * c;
-        }
-        ++n;
-    };
-    for (const Entry& e : sorted_) add(e.slot);
-    for (uint32_t slot : added_) add(slot);
-    if (n < 2) return;
+    if (spread.count < 2) return;
+    const double n = static_cast<double>(spread.count);
     double var[3];
-    for (int k = 0; k < 3; ++k) var[k] = sumSq[k] / double(n) - (sum[k] / double(n)) * (sum[k] / double(n));
+    for (int k = 0; k < 3; ++k) var[k] = spread.sumSq[k] / n - (spread.sum[k] / n) * (spread.sum[k] / n);
     int best = axis_;
     for (int k = 0; k < 3; ++k)
         if (var[k] > var[best]) best = k;
@@ -83,8 +86,12 @@ void SweepAndPrune::ChooseAxis(const std::vector<ProxyBounds>& bounds, const std
     }
 }
 
-void SweepAndPrune::Sort(const std::vector<ProxyBounds>& bounds) {
-    for (Entry& e : sorted_) e.min = bounds[e.slot].min[axis_];
+void SweepAndPrune::Sort(const std::vector<ProxyBounds>& bounds, const std::vector<uint8_t>& flags) {
+    for (Entry& e : sorted_) {
+        e.min = bounds[e.slot].min[axis_];
+        e.max = bounds[e.slot].max[axis_];
+        e.flags = flags[e.slot];
+    }
     // Insertion sort while the order is nearly right; a full sort when too much has moved.
     size_t budget = 8 * sorted_.size() + 1024;
     size_t moves = 0;
@@ -112,7 +119,7 @@ void SweepAndPrune::MergeAdded(const std::vector<ProxyBounds>& bounds, const std
     if (added_.empty()) return;
     incoming_.clear();
     for (uint32_t slot : added_)
-        if (flags[slot] & kProxyLive) incoming_.push_back({bounds[slot].min[axis_], slot});
+        if (flags[slot] & kProxyLive) incoming_.push_back({bounds[slot].min[axis_], bounds[slot].max[axis_], slot, flags[slot]});
     added_.clear();
     auto before = [](const Entry& x, const Entry& y) { return Before(x.min, x.slot, y.min, y.slot); };
     std::sort(incoming_.begin(), incoming_.end(), before);

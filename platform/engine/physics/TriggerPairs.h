@@ -20,7 +20,8 @@ public:
     // Records that the pair overlaps in this step.
     void Touch(const TriggerPair& pair);
 
-    // Ends the step. `alive(slot, serial)` tells whether a collider is still in the world.
+    // Ends the step. `alive(slot, serial)` tells whether a collider is still in the world; pairs
+    // with one that is not are dropped, old or new.
     template <class Alive>
     void EndStep(Alive&& alive, std::vector<TriggerPair>& enters, std::vector<TriggerPair>& stays,
                  std::vector<TriggerPair>& exits) {
@@ -41,6 +42,7 @@ public:
         records_.resize(kept);
         SortFresh();
         for (const TriggerPair& p : fresh_) {
+            if (!alive(p.slotA, p.serialA) || !alive(p.slotB, p.serialB)) continue;
             records_.push_back({p, step_});
             enters.push_back(p);
         }
