@@ -29,7 +29,7 @@ void AutoplayLearner::OnDestroy() {
     TouchObj::Instance->OnHitZoneExit.Detach(exitToken_);
 }
 
-Key* AutoplayLearner::OnScreenKey(const std::string& name) const {
+Key* AutoplayLearner::OnScreenKey(const std::string& name) {
     KeyboardMaker* maker = KeyboardMaker::instance.Get();
     if (!maker) return nullptr;
     for (auto* list : {&maker->_whiteKeys, &maker->_blackKeys})
@@ -41,6 +41,17 @@ Key* AutoplayLearner::OnScreenKey(const std::string& name) const {
     return nullptr;
 }
 
+engine::Vector3 AutoplayLearner::TouchPoint(const Key& key) {
+    engine::Vector3 target = key.transform().position();
+    if (auto* box = key.GetComponent<engine::BoxCollider>()) {
+        engine::Vector3 local = box->center;
+        if (!key.IsBlackKey()) local.z = box->center.z + box->size.z * 0.35f;
+        local.y = box->center.y + box->size.y * 0.5f;
+        target = key.transform().TransformPoint(local);
+    }
+    return target;
+}
+
 void AutoplayLearner::Enter(NoteProperties& note) {
     ++notesSeen_;
     if (mode == Mode::Sloppy && notesSeen_ % 3 == 0) return;
@@ -48,16 +59,7 @@ void AutoplayLearner::Enter(NoteProperties& note) {
     engine::Camera* cam = engine::Camera::main.Get();
     engine::InputSystem* input = engine::InputSystem::Current();
     if (!key || !cam || !input) return;
-    // A black key is touched in its middle; a white key near its front end, clear of the
-    // black keys beside it, as a player's finger does.
-    engine::Vector3 target = key->transform().position();
-    if (auto* box = key->GetComponent<engine::BoxCollider>()) {
-        engine::Vector3 local = box->center;
-        if (!key->IsBlackKey()) local.z = box->center.z + box->size.z * 0.35f;
-        local.y = box->center.y + box->size.y * 0.5f;
-        target = key->transform().TransformPoint(local);
-    }
-    const engine::Vector3 screen = cam->WorldToScreenPoint(target);
+    const engine::Vector3 screen = cam->WorldToScreenPoint(TouchPoint(*key));
     const int finger = nextFinger_++;
     fingers_[&note] = finger;
     input->PressTouch(finger, {screen.x, screen.y});

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/math/Vector3.h"
 
 class NoteProperties;
 class Key;
@@ -19,6 +20,11 @@ public:
     int presses = 0;
 
     [[nodiscard]] static bool ParseMode(const std::string& text, Mode& out);
+    // The world point a finger aims at to press the key: a black key in its middle, a white key
+    // near its front end, clear of the black keys beside it.
+    [[nodiscard]] static engine::Vector3 TouchPoint(const Key& key);
+    // The on-screen key of a note name, or null.
+    [[nodiscard]] static Key* OnScreenKey(const std::string& name);
 
     void Start() override;
     void OnDestroy() override;
@@ -27,7 +33,6 @@ private:
     void Enter(NoteProperties& note);
     void Exit(NoteProperties& note);
     void Lift(int finger);
-    Key* OnScreenKey(const std::string& name) const;
 
     std::map<const NoteProperties*, int> fingers_;
     int notesSeen_ = 0;

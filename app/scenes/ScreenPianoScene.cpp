@@ -9,6 +9,7 @@
 #include "app/core/playback/NotefallContainerPosition.h"
 #include "app/core/playback/NotefallPlayer.h"
 #include "app/core/song/SongPartition.h"
+#include "app/play/FeedbackManager.h"
 #include "app/play/ScreenPiano_ScoreManager.h"
 #include "app/play/TouchObj.h"
 #include "app/play/TrainingMode.h"
@@ -54,6 +55,7 @@ void BuildScreenPiano(engine::Scene&, const ScreenPianoSettings& settings) {
     look.keyBodies = false;  // the on-screen piano is the keyboard here
 
     engine::SceneObject& managers = rt.CreateObject("Notefall");
+    managers.AddComponent<FeedbackManager>();
     managers.AddComponent<ScreenPiano_ScoreManager>();
     managers.AddComponent<UI_pageARmenu>();
     managers.AddComponent<UI_PopUpScreenManager>();

@@ -17,7 +17,10 @@
 #include "engine/audio/PianoSampleBank.h"
 #include "engine/audio/RecorderOutput.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/tween/TweenSystem.h"
+#include "sdk/device/Vibration.h"
 
 namespace scenario {
 
@@ -50,6 +53,9 @@ protected:
     std::unique_ptr<engine::Runtime> rt;
     std::unique_ptr<engine::PhysicsWorld> physics;
     std::unique_ptr<engine::AudioSystem> audio;
+    std::unique_ptr<engine::InputSystem> input;
+    std::unique_ptr<engine::TweenSystem> tweens;
+    sdk::RecordingVibration vibration;
     struct Sounded {
         std::string name;
         double at;
@@ -59,11 +65,16 @@ protected:
     void TearDown() override {
         if (rt) {
             rt->RemoveSystem(audio.get());
+            rt->RemoveSystem(tweens.get());
+            rt->RemoveSystem(input.get());
             rt->RemoveSystem(physics.get());
         }
         rt.reset();
         audio.reset();
+        tweens.reset();
+        input.reset();
         physics.reset();
+        sdk::Vibration::SetCurrent(nullptr);
         engine::AudioSystem::SetMixer(nullptr);
     }
 
@@ -75,7 +86,12 @@ protected:
         rt = std::make_unique<engine::Runtime>();
         physics = std::make_unique<engine::PhysicsWorld>();
         audio = std::make_unique<engine::AudioSystem>(mixer);
+        input = std::make_unique<engine::InputSystem>();
+        tweens = std::make_unique<engine::TweenSystem>();
+        sdk::Vibration::SetCurrent(&vibration);
         rt->AddSystem(physics.get());
+        rt->AddSystem(input.get());
+        rt->AddSystem(tweens.get());
         rt->AddSystem(audio.get());
         PreferencesManager::user.keyboardSize = keyboardSize;
         auto& gm = rt->CreateObject("Session").AddComponent<GameManager>();
