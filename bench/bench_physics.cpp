@@ -3,12 +3,16 @@
 // line and the miss line). Cases: (a) the bars spread far ahead, few in the zones at once;
 // (b) 2,000 bars inside the visible area at once. The board swings back and forth along z, so bars
 // keep entering and leaving the zones and the scene stays the same over any number of frames.
-// Counters: median and 95th percentile of the whole frame, and the median physics step.
+// Counters: median and 95th percentile of the whole frame, the median physics step, and the heap
+// allocations made inside physics steps once the scene has settled.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -17,6 +21,23 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/MeshFilter.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+// Counts every allocation of the program.
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+// The replacement new above takes its memory from malloc; GCC 12 still flags free() in here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -42,15 +63,22 @@ public:
     void OnTriggerExit(Collider&) override { ++exits; }
 };
 
-// Times the physics systems between it and its partner added after the world.
+// Times (and counts the allocations of) the physics systems between it and its partner added
+// after the world.
 class StepClock : public RuntimeSystem {
 public:
     StepClock* start = nullptr;  // set on the closing clock
     Clock::time_point at;
+    long allocationsAt = 0;
+    long allocations = 0;
     std::vector<double>* samples = nullptr;
     void PhysicsStep() override {
         at = Clock::now();
-        if (start && samples) samples->push_back(std::chrono::duration<double, std::micro>(at - start->at).count());
+        allocationsAt = g_allocations.load(std::memory_order_relaxed);
+        if (start && samples) {
+            samples->push_back(std::chrono::duration<double, std::micro>(at - start->at).count());
+            allocations += allocationsAt - start->allocationsAt;
+        }
     }
 };
 
@@ -125,6 +153,7 @@ void BM_BoardFrame(benchmark::State& state) {
     state.counters["frame_p95_us"] = Percentile(frames, 0.95);
     state.counters["step_median_us"] = Percentile(steps, 0.5);
     state.counters["pairs"] = static_cast<double>(world.TriggerPairCount());
+    state.counters["step_allocations"] = static_cast<double>(after.allocations);
     state.counters["visible_stays_per_step"] =
         static_cast<double>(counters[0]->stays) / std::max<double>(1, static_cast<double>(steps.size()) + 100);
 }

@@ -15,12 +15,16 @@ namespace engine {
 class PhysicsWorld;
 
 class Collider : public Component {
+    // The world's bookkeeping comes first, so the fields the physics step reads for every collider
+    // (the trigger flag, the shape kind and the shape's own fields) lie together at the end.
+    friend class PhysicsWorld;
+    PhysicsWorld* world_ = nullptr;
+    uint32_t slot_ = 0;
+
 public:
     ~Collider() override;
 
     // Triggers report overlaps (OnTriggerEnter/Stay/Exit) with every other collider.
-    // (First among the fields, next to the shape's own: the physics step reads them for every
-    // collider, so they share as few cache lines as possible.)
     bool isTrigger = false;
 
     [[nodiscard]] int layer() const { return gameObject().layer; }
@@ -45,10 +49,7 @@ protected:
     explicit Collider(Shape shape = Shape::Other) : shape_(shape) {}
 
 private:
-    friend class PhysicsWorld;
     Shape shape_;
-    uint32_t slot_ = 0;
-    PhysicsWorld* world_ = nullptr;
 };
 
 }  // namespace engine

@@ -31,6 +31,9 @@ void PrefetchRange(const void* p, size_t bytes) {
     for (uintptr_t line = first; line < end; line += 64) __builtin_prefetch(reinterpret_cast<const void*>(line));
 }
 
+// From the trigger flag to the end of a box collider.
+constexpr size_t kColliderHotBytes = sizeof(BoxCollider) - sizeof(Component) - sizeof(void*) - sizeof(uint32_t);
+
 Bounds LocalBoxOf(const Collider& c, bool isBox) {
     // Box colliders without a virtual call.
     return isBox ? static_cast<const BoxCollider&>(c).BoxCollider::LocalBox() : c.LocalBox();
@@ -123,8 +126,8 @@ void PhysicsWorld::RefreshBoxes() {
     for (size_t slot = 0; slot < n; ++slot) {
         if (slot + kPrefetchAhead < n && proxies_[slot + kPrefetchAhead].collider) {
             const Proxy& ahead = proxies_[slot + kPrefetchAhead];
-            // The fields after Component's own (trigger flag, box), and the transform's locals and parent.
-            PrefetchRange(reinterpret_cast<const char*>(ahead.collider) + sizeof(Component), 40);
+            // The trigger flag and the box, and the transform's locals and parent.
+            PrefetchRange(&ahead.collider->isTrigger, kColliderHotBytes);
             PrefetchRange(&ahead.object->transform().localPosition, 56);
         }
         if (!(flags_[slot] & kProxyLive)) continue;

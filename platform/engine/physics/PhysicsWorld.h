@@ -5,9 +5,10 @@
 //
 // A step: world boxes of all colliders (parent frames computed once per step), sort and sweep
 // along one axis, an oriented-box test for the pairs that survive, then the calls: all enters,
-// then all stays, then all exits, each in the order the pairs began. A collider that leaves the
-// world (disabled, object deactivated or destroyed) loses its pairs without exit calls; back
-// again and still overlapping, it gets a fresh enter.
+// then all stays, then all exits, each in the order the pairs began; of a pair, the older
+// collider's object hears first. A collider that leaves the world (disabled, object deactivated,
+// or destroyed: from the Destroy call on) loses its pairs without exit calls; back again and still
+// overlapping, it gets a fresh enter. Calls stop as soon as either side of a pair has left.
 #include <cstdint>
 #include <limits>
 #include <optional>
