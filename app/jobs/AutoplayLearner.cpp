@@ -43,13 +43,24 @@ Key* AutoplayLearner::OnScreenKey(const std::string& name) {
 
 engine::Vector3 AutoplayLearner::TouchPoint(const Key& key) {
     engine::Vector3 target = key.transform().position();
-    if (auto* box = key.GetComponent<engine::BoxCollider>()) {
-        engine::Vector3 local = box->center;
-        if (!key.IsBlackKey()) local.z = box->center.z + box->size.z * 0.35f;
-        local.y = box->center.y + box->size.y * 0.5f;
-        target = key.transform().TransformPoint(local);
+    auto* box = key.GetComponent<engine::BoxCollider>();
+    if (!box) return target;
+    engine::Vector3 local = box->center;
+    local.y = box->center.y + box->size.y * 0.5f;
+    if (!key.IsBlackKey()) {
+        local.z = box->center.z + box->size.z * 0.35f;
+        // Towards the side that faces the middle of the view: when the pressed key tilts down,
+        // the line of sight through the finger then still meets this key, not its neighbour.
+        engine::Camera* cam = engine::Camera::main.Get();
+        if (cam) {
+            const engine::Vector3 plus = key.transform().TransformPoint({local.x + 1, local.y, local.z});
+            const engine::Vector3 here = key.transform().TransformPoint(local);
+            const float towardsCentre = cam->WorldToScreenPoint(here).x < cam->pixelWidth / 2.0f ? 1.0f : -1.0f;
+            const float screenSign = cam->WorldToScreenPoint(plus).x > cam->WorldToScreenPoint(here).x ? 1.0f : -1.0f;
+            local.x += towardsCentre * screenSign * box->size.x * 0.3f;
+        }
     }
-    return target;
+    return key.transform().TransformPoint(local);
 }
 
 void AutoplayLearner::Enter(NoteProperties& note) {

@@ -154,6 +154,9 @@ void Key::HitZoneStay(NoteProperties& note) {
 
 void Key::HitZoneExit(NoteProperties& note) {
     if (!Matches(note, keyName)) return;
+    // A bar of this key that is no longer the key's current note (a repeated note entered
+    // before it left) must not wipe the state of the note that followed it.
+    if (notePropertie && notePropertie.Get() != &note) return;
     notePropertie.Reset();
     isInitialScoreGiven = false;
     IsHitZoneEntered = false;

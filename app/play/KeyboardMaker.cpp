@@ -1,5 +1,7 @@
 #include "app/play/KeyboardMaker.h"
 
+#include <algorithm>
+
 #include "app/play/KeysName.h"
 #include "engine/log/Log.h"
 
@@ -59,7 +61,8 @@ void KeyboardMaker::spawnner() {
         for (size_t i = 2; i <= 8; ++i) place(i, true);
         ++octave;
     }
-    place(9, false);
+    // The top key is listed as well, so that releasing all keys also releases it.
+    place(9, true);
     for (size_t m = 0; m < blackKeyPos.size(); ++m) {
         engine::SceneObject& o = blackKeyTemplate(blacks);
         o.transform().localPosition = {-blackKeyPos[m], 0.1f, 0.02f};
@@ -80,11 +83,17 @@ void KeyboardMaker::spawnner() {
     }
     engine::Log::Info("_blackKeys count: " + std::to_string(_blackKeys.size()));
     engine::Log::Info("_whiteKeys count: " + std::to_string(_whiteKeys.size()));
-    for (size_t a = 0; a < _blackKeys.size(); ++a) {
-        if (a + 1 >= _whiteKeys.size()) break;
-        if (_blackKeys[a] && _whiteKeys[a] && _whiteKeys[a + 1]) {
-            _blackKeys[a]->AddChild(*_whiteKeys[a]);
-            _blackKeys[a]->AddChild(*_whiteKeys[a + 1]);
+    // Each black key's touch group holds the two white keys beside it (the white key of its
+    // letter and the next one up), found by name.
+    for (auto& black : _blackKeys) {
+        if (!black) continue;
+        std::string base = black->keyName;
+        base.erase(std::remove(base.begin(), base.end(), '#'), base.end());
+        for (size_t w = 0; w + 1 < _whiteKeys.size(); ++w) {
+            if (!_whiteKeys[w] || _whiteKeys[w]->keyName != base) continue;
+            black->AddChild(*_whiteKeys[w]);
+            if (_whiteKeys[w + 1]) black->AddChild(*_whiteKeys[w + 1]);
+            break;
         }
     }
 }

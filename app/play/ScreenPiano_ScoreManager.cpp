@@ -99,7 +99,9 @@ void ScreenPiano_ScoreManager::StartVfx() {
 engine::Task ScreenPiano_ScoreManager::SpeedSampler() {
     const float frame = engine::Time::deltaTime;
     const double rate = frame > 0 ? std::floor(1.0 / frame) : 0;
-    waitforFrames = rate >= 1 && rate < 100000 ? static_cast<int>(rate) : 60;
+    // A zero or absurd frame time would give no rate; below 2 frames the countdown would never
+    // reach its sampling point and the results would never open.
+    waitforFrames = rate >= 2 && rate < 100000 ? static_cast<int>(rate) : (rate >= 1 ? 2 : 60);
     int countdown = waitforFrames;
     for (;;) {
         if (countdown <= 0) co_return;

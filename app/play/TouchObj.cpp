@@ -10,6 +10,12 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 
+// Registered when it wakes, so every key finds it when the keys start, whatever the order of
+// the components.
+void TouchObj::Awake() {
+    if (!Instance) Instance = this;
+}
+
 void TouchObj::Start() {
     if (!Instance) Instance = this;
     if (_hitText) _hitText->gameObject().SetActive(false);

@@ -30,6 +30,7 @@ public:
     engine::Ref<engine::Camera> _sceneCamera;
     bool isTouched = false;
 
+    void Awake() override;
     void Start() override;
     void Update() override;
 

@@ -1,6 +1,7 @@
 // The on-screen piano played with scripted touches: presses, holds, slides, releases, and the
 // score they earn against the notes in the hit zone.
 #include "app/jobs/AutoplayLearner.h"
+#include "app/core/notes/NoteProperties.h"
 #include "app/play/FeedbackManager.h"
 #include "app/play/Key.h"
 #include "app/play/KeyboardMaker.h"
@@ -169,6 +170,70 @@ TEST_F(OnScreenPianoTest, AccuracyHistoryFirstAfterOneSecondThenTwiceASecond) {
     const size_t before = fm->accuracyCheckHistory.size();
     Frames(60);
     EXPECT_EQ(fm->accuracyCheckHistory.size() - before, 2u);
+}
+
+}  // namespace
+}  // namespace scenario
+
+namespace scenario {
+namespace {
+
+class OnScreenGroupsTest : public ScreenPianoFixture {
+protected:
+    Key& K(const std::string& name) { return *AutoplayLearner::OnScreenKey(name); }
+    engine::Vector2 Point(const std::string& name) {
+        engine::Vector3 s = engine::Camera::main->WorldToScreenPoint(AutoplayLearner::TouchPoint(K(name)));
+        return {s.x, s.y};
+    }
+    // Runs until the note of `key` is in the hit zone.
+    void UntilEntered(const std::string& key) {
+        for (int i = 0; i < 60 * 10 && !K(key).IsHitZoneEntered; ++i) rt->Frame(kFrame);
+        ASSERT_TRUE(K(key).IsHitZoneEntered) << key;
+    }
+};
+
+TEST_F(OnScreenGroupsTest, BlackKeyTouchPlaysItsNeighbouringDueWhiteKey) {
+    Build({{0, 1, "D4", 1.0f}});
+    EXPECT_EQ(K("C#4").ChildKeys.size(), 3u) << "itself and C4, D4";
+    player().StartPlay();
+    UntilEntered("D4");
+    sounded.clear();
+    input->PressTouch(1, Point("C#4"));
+    Frames(2);
+    EXPECT_TRUE(K("D4").IsKeyPresed);
+    EXPECT_FALSE(K("C#4").IsKeyPresed);
+    ASSERT_FALSE(sounded.empty());
+    EXPECT_EQ(sounded.back().name, "D4");
+}
+
+TEST_F(OnScreenGroupsTest, InAChordOnlyTheLastStayReportKeepsItsFlag) {
+    Build({{0, 1, "C4", 1.0f}, {0, 1, "E4", 1.0f}});
+    player().StartPlay();
+    UntilEntered("C4");
+    Frames(3);
+    ASSERT_TRUE(K("E4").IsHitZoneEntered);
+    EXPECT_NE(K("C4").isKeyStayOnHitZone, K("E4").isKeyStayOnHitZone) << "exactly one key keeps the flag";
+}
+
+TEST_F(OnScreenGroupsTest, RepeatedNoteKeepsItsWindowWhenThePreviousBarLeaves) {
+    Build({{0, 1, "C4", 0.5f}, {240, 1, "C4", 0.5f}});
+    auto& key = K("C4");
+    player().StartPlay();
+    UntilEntered("C4");
+    NoteProperties* first = key.notePropertie.Get();
+    for (int i = 0; i < 60 * 3 && key.notePropertie.Get() == first; ++i) rt->Frame(kFrame);
+    ASSERT_NE(key.notePropertie.Get(), nullptr) << "the second bar took the key";
+    // An exit of the first bar now changes nothing.
+    key.HitZoneExit(*first);
+    EXPECT_TRUE(key.IsHitZoneEntered);
+    EXPECT_FALSE(key.IsKeyExit);
+}
+
+TEST_F(OnScreenGroupsTest, EveryKeyIsListedForTheRelease) {
+    Build({{4800, 1, "C8", 0.5f}});
+    EXPECT_EQ(KeyboardMaker::instance->_whiteKeys.size(), 52u);
+    EXPECT_EQ(KeyboardMaker::instance->_blackKeys.size(), 36u);
+    EXPECT_TRUE(KeyboardMaker::instance->_whiteKeys.back()->keyName == "C8");
 }
 
 }  // namespace
