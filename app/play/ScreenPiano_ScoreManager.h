@@ -9,6 +9,7 @@ public:
 
     float TotalScore = 0;
     bool isGamePaused = false;
+    float currentAccuracy = 0;
 
     void Awake() override {
         if (!Instance) Instance = this;

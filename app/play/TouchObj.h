@@ -11,6 +11,7 @@ public:
     static inline engine::Ref<TouchObj> instance;
 
     int enters = 0, stays = 0, exits = 0;
+    bool isTouched = false;  // touches are being processed
 
     void Awake() override {
         if (!instance) instance = this;
