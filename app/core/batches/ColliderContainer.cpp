@@ -63,7 +63,11 @@ void ColliderContainer::OnTriggerExit(engine::Collider& other) {
     engine::SceneObject* o = &other.gameObject();
     auto it = std::find_if(visibleObjectList.begin(), visibleObjectList.end(),
                            [o](const engine::Ref<engine::SceneObject>& r) { return r.Get() == o; });
-    if (it != visibleObjectList.end()) visibleObjectList.erase(it);
+    if (it != visibleObjectList.end()) {
+        visibleObjectList.erase(it);
+        // The adaptive tempo hears every change of the set, not only the growing ones.
+        ReportCount();
+    }
 
     BatchMaker* maker = BatchMaker::instance.Get();
     if (!maker) return;
