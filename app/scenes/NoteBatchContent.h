@@ -32,7 +32,9 @@ struct NoteBatchSettings {
     float speed = 8;            // pose tweens last speed frames
     float rotSpeed = 0.4f;      // seconds
     float introSpeed = 1.5f;    // units a second
-    float zoomInLength = 0.3f;  // the grid's z at the end of the intro zoom
+    // The grid's z at the end of the intro zoom. The zoom runs from the first frame on, while
+    // the keyboard is still being built: at the grid's built z it leaves the grid still.
+    float zoomInLength = 0;
     float zoomOutLength = 1.2f;
     float zoomOutSpeed = 0.8f;
     // The intro camera, behind and above the game camera.

@@ -99,17 +99,22 @@ TEST_F(NoteBatchSceneTest, GridStepsWhenTheLastBarOfABatchLeaves) {
     BuildWithBatches();
     ASSERT_TRUE(batches.batchMaker->rightHandSelected);
     ASSERT_EQ(controller()._minMax.size(), 3u);
-    EXPECT_NEAR(grid().localPosition.x, kX0, 1e-6);  // the first batch is in place before play
-    EXPECT_NEAR(grid().localPosition.z, 0.3, 1e-6);
+    // The first batch's x is in place before play (its z is the intro zoom's until the first
+    // step: the zoom runs until the song starts).
+    EXPECT_NEAR(grid().localPosition.x, kX0, 1e-6);
 
     std::vector<double> stepTimes;
     int counter = zone().batchCounter;
     struct Sample {
         double at, x, z;
     };
-    const Sample expected[] = {{1.9, kX0, 0.3}, {2.3, kX1, kZ1}, {3.9, kX1, kZ1}, {4.3, kX2, 0.3}, {6.4, kX2, 0.3}};
+    const Sample expected[] = {{2.3, kX1, kZ1}, {3.9, kX1, kZ1}, {4.3, kX2, 0.3}, {6.4, kX2, 0.3}};
     size_t next = 0;
+    const int callsBefore = yt->cameraXCalls;
     Play(6.5, [&](double t) {
+        if (t < 1.95) {
+            EXPECT_NEAR(grid().localPosition.x, kX0, 1e-6) << "at " << t;
+        }
         if (zone().batchCounter != counter) {
             counter = zone().batchCounter;
             stepTimes.push_back(t);
@@ -128,14 +133,15 @@ TEST_F(NoteBatchSceneTest, GridStepsWhenTheLastBarOfABatchLeaves) {
         EXPECT_LT(stepTimes[i], kLeaves[i] + 0.04) << i;
     }
     EXPECT_EQ(zone().batchCounter, 4);
-    // The video screen followed each move that had a batch to go to.
-    EXPECT_EQ(yt->cameraXCalls, 3);
+    // The video screen followed each step that had a batch to go to.
+    EXPECT_EQ(yt->cameraXCalls - callsBefore, 2);
     EXPECT_NEAR(yt->cameraX, kX2, 1e-12);
 }
 
 TEST_F(NoteBatchSceneTest, TouchHoldsTheStepUntilTheFingerLifts) {
     BuildWithBatches();
     bool checked = false;
+    const int callsBefore = yt->cameraXCalls;
     Play(3.0, [&](double t) {
         if (t >= 1.9 && t < 2.5) TouchObj::instance->isTouched = true;
         if (t >= 2.5) TouchObj::instance->isTouched = false;
@@ -143,14 +149,14 @@ TEST_F(NoteBatchSceneTest, TouchHoldsTheStepUntilTheFingerLifts) {
             checked = true;
             EXPECT_EQ(zone().batchCounter, 2);  // the step happened ...
             EXPECT_NEAR(grid().localPosition.x, kX0, 1e-6);  // ... but the grid waits
-            EXPECT_NEAR(grid().localPosition.z, 0.3, 1e-6);
-            EXPECT_EQ(yt->cameraXCalls, 1);
+            EXPECT_LT(grid().localPosition.z, 0.31f);
+            EXPECT_EQ(yt->cameraXCalls, callsBefore);
         }
     });
     EXPECT_TRUE(checked);
     EXPECT_NEAR(grid().localPosition.x, kX1, 1e-5);
     EXPECT_NEAR(grid().localPosition.z, kZ1, 1e-5);
-    EXPECT_EQ(yt->cameraXCalls, 2);
+    EXPECT_EQ(yt->cameraXCalls, callsBefore + 1);
 }
 
 TEST_F(NoteBatchSceneTest, BirdsEyeDuringRestsOnly) {
