@@ -12,6 +12,7 @@
 #include "app/core/notes/NotefallController.h"
 #include "app/core/playback/NotefallPlayer.h"
 #include "app/core/session/GameManager.h"
+#include "app/core/batches/GridTransition.h"
 #include "app/jobs/AutoplayLearner.h"
 #include "app/jobs/Screenshot.h"
 #include "app/play/ScreenPiano_ScoreManager.h"
@@ -156,6 +157,8 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
             player->ResetNotefall();
             // As the start button of the song popup does: the score starts from nothing.
             if (ScreenPiano_ScoreManager* score = ScreenPiano_ScoreManager::Instance.Get()) score->Clear();
+            // The intro zoom ends when play starts.
+            if (GridTransition* view = GridTransition::instance.Get()) view->isIntro = false;
             player->StartPlay();
             const double t0 = engine::Time::fixedTime;
             for (size_t i = 0; i < partition.size(); ++i) {

@@ -1,5 +1,5 @@
 #pragma once
-// Adaptive tempo of the training styles. So far it receives the count of bars on screen.
+// Adaptive tempo of the training styles. So far it receives the counts of bars on screen.
 #include "engine/core/Component.h"
 
 class TrainingMode : public engine::Component {
@@ -7,9 +7,11 @@ public:
     static inline engine::Ref<TrainingMode> instance;
 
     int numOf_Tiles_On_BottomGrid = 0;
+    int numOf_Tiles_On_WholeGrid = 0;
 
     void Awake() override {
         if (!instance) instance = this;
     }
     void TilesOnBottomGrid(int num) { numOf_Tiles_On_BottomGrid = num; }
+    void TilesOnWholeGrid(int num) { numOf_Tiles_On_WholeGrid = num; }
 };

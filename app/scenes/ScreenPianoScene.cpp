@@ -16,6 +16,7 @@
 #include "app/play/UI_PopUpScreenManager.h"
 #include "app/play/UI_pageARmenu.h"
 #include "app/scenes/NotefallTemplates.h"
+#include "app/scenes/NoteBatchContent.h"
 #include "app/scenes/OnScreenPianoContent.h"
 #include "app/scenes/SceneContent.h"
 #include "app/services/StoreSong.h"
@@ -133,6 +134,7 @@ void BuildScreenPiano(engine::Scene&, const ScreenPianoSettings& settings) {
     cam.nearClipPlane = 0.02f;
     cam.farClipPlane = 50;
     AddOnScreenPiano(grid, camObj);
+    AddNoteBatches(&grid.transform(), &cam);
 }
 
 void RegisterScreenPiano(engine::Runtime& rt, ScreenPianoSettings settings) {

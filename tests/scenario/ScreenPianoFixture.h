@@ -8,6 +8,7 @@
 
 #include "app/account/PreferencesManager.h"
 #include "app/content/JoystickConfigs.h"
+#include "app/core/batches/GridTransition.h"
 #include "app/core/audio/NotefallAudio.h"
 #include "app/core/notes/NotefallController.h"
 #include "app/core/playback/NotefallPlayer.h"
@@ -61,6 +62,7 @@ protected:
         double at;
     };
     std::vector<Sounded> sounded;
+    float noteGap = 0;  // the song's note gap in seconds, set before Build
 
     void TearDown() override {
         if (rt) {
@@ -99,6 +101,7 @@ protected:
         gm.style = Style::Performance;
         Joystick::PianoSong entry;
         entry.stretch_factor = stretchFactor;
+        entry.gap_length_in_sec = noteGap;
         JoystickConfigs::SetPlaySettings(entry);
         JoystickConfigs::currentSongId = "song";
         JoystickConfigs::dicoSongs["song"] = net::JsonNode::Parse(SongJson(notes)).node;
@@ -116,6 +119,8 @@ protected:
         scenes::RegisterScreenPiano(*rt, settings);
         rt->LoadScene(scenes::kScreenPianoScene);
         Frames(12);
+        // The intro zoom ends when play starts (as the play-start sequence does).
+        if (GridTransition::instance) GridTransition::instance->isIntro = false;
         NotefallAudio::instance->onNoteSounded.push_back(
             [this](const std::string& name, double at) { sounded.push_back({name, at}); });
     }

@@ -4,6 +4,7 @@
 
 #include "app/account/PreferencesManager.h"
 #include "app/content/JoystickConfigs.h"
+#include "app/core/batches/BatchMaker.h"
 #include "app/core/audio/NotefallAudio.h"
 #include "app/core/notes/NoteMeshProperties.h"
 #include "app/core/notes/NoteProperties.h"
@@ -59,6 +60,8 @@ engine::Task NotefallController::Init() {
     if (!partitionLoaded) co_return;
     co_await StartTask(PoolNotes());
     co_await StartTask(NoteSorted());
+    // The song is cut into note batches once its bars exist, before any bar reaches the keys.
+    if (BatchMaker::instance) BatchMaker::instance->BatchFinder();
 }
 
 engine::Task NotefallController::LoadSong() {
@@ -104,7 +107,9 @@ engine::Task NotefallController::LoadWhiteKeys() {
         const int i = static_cast<int>(idx);
         const std::string& s = listWhiteNotes[idx];
         engine::SceneObject& k = keyTemplate(keysContainer ? &keysContainer->transform() : nullptr);
-        k.transform().SetPosition({keyWidth * static_cast<float>(i) - keyWidth * 23, -0.001f, 0});
+        // On the keyboard itself (its container), so the keys stand on the keyboard line even
+        // when the grid has already moved.
+        k.transform().localPosition = {keyWidth * static_cast<float>(i) - keyWidth * 23, -0.001f, 0};
         k.name = s;
         k.SetActive(true);
         auto* props = k.GetComponent<KeyProperties>();
@@ -144,13 +149,13 @@ void NotefallController::InstantiateBlackKey(const std::string& base, const std:
     NotefallKey& baseKey = *it->second;
     const size_t nextIndex = static_cast<size_t>(baseKey.id + 1);
     if (nextIndex >= listAllKeys.size() || !baseKey.keyObject || !listAllKeys[nextIndex]->keyObject) return;
-    Vector3 p1 = baseKey.keyObject->transform().position();
-    Vector3 p2 = listAllKeys[nextIndex]->keyObject->transform().position();
+    Vector3 p1 = baseKey.keyObject->transform().localPosition;
+    Vector3 p2 = listAllKeys[nextIndex]->keyObject->transform().localPosition;
     float d = 0;
     if (sharp[0] == 'C' || sharp[0] == 'F') d = -0.005f;
     if (sharp[0] == 'D' || sharp[0] == 'A') d = 0.005f;
     engine::SceneObject& k = keyTemplate(keysContainer ? &keysContainer->transform() : nullptr);
-    k.transform().SetPosition({(p1.x + p2.x + d) / 2, (p1.y + 0.001f + p2.y) / 2, (p1.z + p2.z) / 2});
+    k.transform().localPosition = {(p1.x + p2.x + d) / 2, (p1.y + 0.001f + p2.y) / 2, (p1.z + p2.z) / 2};
     k.transform().localScale = {0.5f, 1, 1};
     k.name = sharp;
     k.SetActive(true);

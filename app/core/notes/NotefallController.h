@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/render/Sprite.h"
+#include "engine/tween/Tween.h"
 #include "net/JsonNode.h"
 
 class NotefallController : public engine::Component {
@@ -43,6 +44,29 @@ public:
     std::vector<engine::Ref<engine::SceneObject>> listLeftHandNotes;
     std::vector<engine::Ref<engine::SceneObject>> listRightHandNotes;
 
+    // Note batches and the grid follow.
+    // Key span of one batch, as positions in listAllKeys.
+    struct minMax {
+        int32_t min = 0;
+        int32_t max = 0;
+        float average = 0;  // (min + max) / 2, integer division
+        float range = 0;    // max - min
+        minMax() = default;
+        minMax(int32_t lowest, int32_t highest)
+            : min(lowest),
+              max(highest),
+              average(static_cast<float>((lowest + highest) / 2)),
+              range(static_cast<float>(highest - lowest)) {}
+    };
+    float joystickGap = 0;             // the song's note gap, seconds
+    float smoothMovementDuration = 0;  // duration of each grid move: half the note gap
+    std::vector<minMax> _minMax;       // one entry per batch, in batch order
+    int32_t startNote = 0;             // first note of the batch being measured
+    int32_t rightHandLeftMost = 88, rightHandRightMost = 0;
+    int32_t leftHandLeftMost = 88, leftHandRightMost = 0;
+    int32_t bothtHandLeftMost = 88, bothHandRightMost = 0;
+    double xPos = 0, zPos = 0;  // the grid's target local x and z for the current batch
+
     // The 52 white-key names "A0", "B0", "C1", ..., "C8".
     [[nodiscard]] static std::vector<std::string> WhiteNoteNames();
 
@@ -65,8 +89,26 @@ public:
     // unknown one) is stored.
     [[nodiscard]] int KeyboardSize() const;
 
+    // Copies the song's note gap and the move duration derived from it.
+    void ReadBatchSettings();
+    // Position of batch `val` (no move when there is no such batch).
+    void Calculate_xPos(int32_t val);
+    void Calculate_zPos(int32_t val);
+    // Measure the batch ending at note n of the right-hand, left-hand or whole list.
+    void CalculateMid_of_rhBatch(int32_t n);
+    void CalculateMid_of_lhBatch(int32_t n);
+    void CalcualteMid_of_allBatch(int32_t n);
+    // Grid moves; each waits while the screen is touched.
+    engine::Task SmoothXMovement();
+    engine::Task SmoothZMovement();
+
 private:
     void BuildBars();
     NotefallKey& AddKey(engine::SceneObject& go, const std::string& note, int id);
     std::deque<NotefallKey> keys_;  // storage behind listAllKeys / dicoKeys
+
+    // Appends the key span of list[first..last] to _minMax, through the given extremes.
+    void MeasureBatch(const std::vector<MidiNote>& list, int32_t first, int32_t last, int32_t& lowest,
+                      int32_t& highest);
+    engine::Tween xMove_, zMove_;  // the grid moves under way; a newer move replaces an older one
 };

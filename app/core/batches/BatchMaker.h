@@ -1,0 +1,50 @@
+#pragma once
+// Cuts the song into note batches (runs of notes separated by a rest longer than the song's
+// note gap), measures each batch's key span for the grid follow, and applies the first one.
+#include <string>
+#include <vector>
+
+#include "app/core/song/MidiNote.h"
+#include "engine/core/Component.h"
+
+class NotefallController;
+
+class BatchMaker : public engine::Component {
+public:
+    static inline engine::Ref<BatchMaker> instance;
+
+    struct Batch {
+        std::vector<engine::Ref<engine::SceneObject>> batchNote;
+    };
+
+    std::vector<MidiNote> TotalNotesList;  // a copy of the partition
+    std::vector<MidiNote> Rh_NoteList, Lh_NoteList;
+    // The last bar of each batch: both hands, right hand, left hand.
+    std::vector<engine::Ref<engine::SceneObject>> Total_Batches, RH_BatchList, LH_BatchList;
+    bool bothHandSelected = false, rightHandSelected = false, leftHandSelected = false;
+    bool isFirstbatch = true;  // the first batch's position is still to be applied
+    int32_t arrayCount = 0;
+    float joystickGap = 0;  // the song's note gap, seconds
+    std::string PianoSelection, SongID;
+    std::vector<int> batchNumberList;
+
+    void Awake() override;
+    void Start() override;
+
+    // Cuts the batches once the bars exist and applies the first batch's position. Runs once;
+    // a later call changes nothing.
+    void BatchFinder();
+    void AllHandList();
+    void SortRightHandNotes();
+    void SortLeftHandNotes();
+
+    // True when note a ends a batch before the next note b: a rest longer than the note gap
+    // (both in song units) lies between them.
+    [[nodiscard]] bool EndsBatch(const MidiNote& a, const MidiNote& b) const;
+
+private:
+    void CopyPlaySettings();
+    void SortHandNotes(const std::vector<MidiNote>& list, std::vector<engine::Ref<engine::SceneObject>>& batches,
+                       void (NotefallController::*measure)(int32_t));
+    bool batchesCut_ = false;
+};

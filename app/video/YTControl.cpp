@@ -1,0 +1,6 @@
+#include "app/video/YTControl.h"
+
+void YTControl::SetYTtoCameraX(double val) {
+    cameraX = val;
+    ++cameraXCalls;
+}
