@@ -100,8 +100,10 @@ engine::ObjectTemplate NoteTemplate() {
     return [](engine::Transform* parent) -> engine::SceneObject& {
         engine::SceneObject& bar = EmptyObject("note", parent);
         bar.SetActive(false);
+        // The bar's box meets the zones, which are the triggers; two bars never report to each
+        // other, so dense songs do not pay for bar-to-bar pairs.
         auto& trigger = bar.AddComponent<engine::BoxCollider>();
-        trigger.isTrigger = true;
+        trigger.isTrigger = false;
         trigger.center = {0, 0, 0};  // the mesh child is offset to centre the bar on its lane
         trigger.size = {NoteMeshProperties::kWidth, 0.01f, 0};
         auto& props = bar.AddComponent<NoteProperties>();
