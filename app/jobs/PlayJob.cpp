@@ -75,15 +75,10 @@ std::vector<Sound> QuickTones(int rate) {
 }  // namespace
 
 int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& err, PlayResult* resultOut) {
-    SongDocumentFile file = SongDocumentFile::Read(request.song);
-    if (!file.ok()) {
-        err << "clavora: " << file.error << "\n";
-        return 2;
-    }
-    const std::string songId = request.song.stem().string();
-    JoystickConfigs::currentSongId = songId;
-    JoystickConfigs::dicoSongs[songId] = file.document;
-    Joystick::PianoSong entry = EntryFor(songId, FirstTempo(file.document));
+    net::JsonNode document;
+    const std::string songId = SongDocumentFile::LoadAsCurrentSong(request.song, err, &document);
+    if (songId.empty()) return 2;
+    Joystick::PianoSong entry = EntryFor(songId, FirstTempo(document));
     JoystickConfigs::SetPlaySettings(entry);
 
     engine::SettingsStore store;

@@ -34,16 +34,8 @@ std::filesystem::path RenderAudioJob::DemoSong() {
 }
 
 int RenderAudioJob::Run(const RenderAudioRequest& request, std::ostream& out, std::ostream& err) {
-    SongDocumentFile file = SongDocumentFile::Read(request.song);
-    if (!file.ok()) {
-        err << "clavora: " << file.error << "\n";
-        return 2;
-    }
-
-    // The song reaches the play scene through the configuration store, as a downloaded one does.
-    const std::string songId = request.song.stem().string();
-    JoystickConfigs::currentSongId = songId;
-    JoystickConfigs::dicoSongs[songId] = file.document;
+    const std::string songId = SongDocumentFile::LoadAsCurrentSong(request.song, err);
+    if (songId.empty()) return 2;
 
     engine::AudioMixer mixer(request.sampleRate);
     engine::AudioSystem::SetMixer(&mixer);

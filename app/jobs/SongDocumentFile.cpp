@@ -1,8 +1,11 @@
 #include "app/jobs/SongDocumentFile.h"
 
+#include "app/content/JoystickConfigs.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
 namespace {
@@ -49,4 +52,19 @@ SongDocumentFile SongDocumentFile::Read(const std::filesystem::path& path) {
     }
     out.document = parsed.node;
     return out;
+}
+
+std::string SongDocumentFile::LoadAsCurrentSong(const std::filesystem::path& path, std::ostream& err,
+                                                net::JsonNode* document) {
+    SongDocumentFile file = Read(path);
+    if (!file.ok()) {
+        err << "clavora: " << file.error << "\n";
+        return {};
+    }
+    std::string songId = path.stem().string();
+    if (songId.empty()) songId = "song";
+    JoystickConfigs::currentSongId = songId;
+    JoystickConfigs::dicoSongs[songId] = file.document;
+    if (document) *document = file.document;
+    return songId;
 }

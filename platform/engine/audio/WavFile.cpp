@@ -1,3 +1,4 @@
+#include "engine/io/AtomicFile.h"
 #include "engine/audio/WavFile.h"
 
 #include <unistd.h>
@@ -176,30 +177,7 @@ WavWriteResult WavFile::Write(const std::filesystem::path& path, const AudioClip
     if (clip.samples.size() * bytesPerSample > 0xFFFFFFFFu - 64)
         return {"clip too long for a WAV file"};
 
-    const std::vector<uint8_t> bytes = Encode(clip, format);
-    // A name unique to this process and call, so concurrent writers never share a temporary file.
-    static std::atomic<unsigned> counter{0};
-    std::filesystem::path temp = path;
-    temp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return {"cannot create " + temp.string()};
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            return {"cannot write " + temp.string()};
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return {"cannot rename " + temp.string() + " to " + path.string()};
-    }
-    return {};
+    return {AtomicFile::Write(path, Encode(clip, format))};
 }
 
 WavReadResult WavFile::Read(const std::filesystem::path& path) {

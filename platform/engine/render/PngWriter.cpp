@@ -1,3 +1,4 @@
+#include "engine/io/AtomicFile.h"
 #include "engine/render/PngWriter.h"
 
 #include <unistd.h>
@@ -40,29 +41,7 @@ PngWriteResult PngWriter::Write(const std::filesystem::path& path, const RasterI
         return {"cannot encode a " + std::to_string(image.width) + "x" +
                 std::to_string(image.height) + " image with " + std::to_string(image.rgba.size()) +
                 " bytes as PNG"};
-    // A name unique to this process and call, so concurrent writers never share a temporary file.
-    static std::atomic<unsigned> counter{0};
-    std::filesystem::path temp = path;
-    temp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return {"cannot create " + temp.string()};
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            return {"cannot write " + temp.string()};
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return {"cannot rename " + temp.string() + " to " + path.string() + ": " + ec.message()};
-    }
-    return {};
+    return {AtomicFile::Write(path, bytes)};
 }
 
 }  // namespace engine
