@@ -231,7 +231,7 @@ std::optional<ParsedMailAddress> MailAddress::Parse(std::string_view text) {
         }
         return parsed;
     }
-    // [display name] "<" addr-spec ">", blanks allowed inside the brackets.
+    // [display name] "<" address ">", blanks allowed inside the brackets.
     if (!ReadDisplayName(s, pos, parsed.displayName) || pos >= s.size() || s[pos] != '<') {
         return std::nullopt;
     }

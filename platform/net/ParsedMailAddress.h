@@ -5,7 +5,7 @@
 namespace net {
 
 struct ParsedMailAddress {
-    // The addr-spec exactly as written ("a@b.c" for `Name <a@b.c>`), quotes and brackets kept.
+    // The address itself exactly as written ("a@b.c" for `Name <a@b.c>`), quotes and brackets kept.
     std::string address;
     // The display name without surrounding quotes or blanks, escapes resolved; "" when absent.
     std::string displayName;

@@ -19,7 +19,7 @@ struct AcceptCase {
 };
 
 const std::vector<AcceptCase> kAccepted = {
-    // Bare addr-spec: the address is the whole input.
+    // A bare address: the address is the whole input.
     {"user@example.com", "user@example.com", "", "user", "example.com"},
     {"first.last+piano@example.com", "first.last+piano@example.com", "", "first.last+piano", "example.com"},
     {"a@mail.eu.example.co.uk", "a@mail.eu.example.co.uk", "", "a", "mail.eu.example.co.uk"},
