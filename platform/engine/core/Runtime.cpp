@@ -134,7 +134,24 @@ void Runtime::FlushDestroys() {
     for (auto& o : objects_)
         if (o->destroyPending_) dead.push_back(std::move(o));
     std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o; });
-    for (auto& o : dead) o->transform().DetachFromParent();
+    // Unhook the dead from their parents in one pass per parent (many bars under one container
+    // die together), then free them.
+    std::vector<Transform*> parents;
+    for (auto& o : dead) {
+        Transform* p = o->transform().parent_;
+        if (p && !p->gameObject().destroyPending_) parents.push_back(p);
+    }
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    for (Transform* p : parents)
+        std::erase_if(p->children_, [](Transform* c) { return c->gameObject().destroyPending_; });
+    for (auto& o : dead) {
+        o->transform().parent_ = nullptr;
+        // A live object parented under a dying one after its destroy was asked becomes a root.
+        for (Transform* c : o->transform().children_)
+            if (!c->gameObject().destroyPending_) c->parent_ = nullptr;
+        o->transform().children_.clear();
+    }
     dead.clear();
 }
 

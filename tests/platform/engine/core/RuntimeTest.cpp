@@ -217,3 +217,23 @@ TEST_F(RuntimeTest, TimeAdvancesWithScaleAndCap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RuntimeDestroyTest, ManyChildrenOfOneParentAndChildrenAddedToADyingParent) {
+    engine::Runtime rt;
+    auto& container = rt.CreateObject("container");
+    std::vector<engine::Ref<engine::SceneObject>> bars;
+    for (int i = 0; i < 5000; ++i) bars.emplace_back(&rt.CreateObject("bar", &container.transform()));
+    for (size_t i = 0; i < bars.size(); i += 2) rt.Destroy(bars[i].Get());
+    auto& dying = rt.CreateObject("dying");
+    rt.Destroy(&dying);
+    auto& late = rt.CreateObject("late", &dying.transform());  // parented after the destroy was asked
+    engine::Ref<engine::SceneObject> lateRef(&late);
+    rt.Frame(0.01);
+    EXPECT_EQ(container.transform().childCount(), 2500);
+    for (size_t i = 1; i < bars.size(); i += 2) EXPECT_EQ(bars[i]->transform().parent(), &container.transform());
+    EXPECT_FALSE(lateRef) << "children present when the parent goes are destroyed with it";
+}
+
+}  // namespace
