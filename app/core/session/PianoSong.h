@@ -6,7 +6,8 @@
 
 namespace Joystick {
 
-struct PianoSong {
+// The entry's values; copied member by member.
+struct PianoSongFields {
     std::string category_id;
     std::string id;
     std::string title;
@@ -49,14 +50,6 @@ struct PianoSong {
     float slider_value_set_by_joystick_medium = 0;
     float training_delta = 0;
 
-    PianoSong() = default;
-    // Copies every field; a copy with a cover builds its own picture of the whole image,
-    // anchored at its lower left corner.
-    PianoSong(const PianoSong& other);
-    PianoSong& operator=(const PianoSong& other);
-    PianoSong(PianoSong&&) = default;
-    PianoSong& operator=(PianoSong&&) = default;
-
     // Catalogue fields, by their JSON names, for the JSON mapper.
     template <class V>
     void Fields(V& v) {
@@ -94,6 +87,23 @@ struct PianoSong {
         v("slider_value_set_by_joystick_medium", slider_value_set_by_joystick_medium);
         v("training_delta", training_delta);
     }
+};
+
+struct PianoSong : PianoSongFields {
+    PianoSong() = default;
+    // Copies every field; a copy with a cover builds its own picture of the whole image,
+    // anchored at its lower left corner.
+    PianoSong(const PianoSong& other) : PianoSongFields(other) { OwnCoverSprite(); }
+    PianoSong& operator=(const PianoSong& other) {
+        PianoSongFields::operator=(other);
+        OwnCoverSprite();
+        return *this;
+    }
+    PianoSong(PianoSong&&) = default;
+    PianoSong& operator=(PianoSong&&) = default;
+
+private:
+    void OwnCoverSprite();
 };
 
 }  // namespace Joystick
