@@ -136,7 +136,7 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
         AutoplayLearner* learner = nullptr;
         if (!request.autoplay.empty()) {
             learner = &rt.CreateObject("Learner").AddComponent<AutoplayLearner>();
-            AutoplayLearner::ParseMode(request.autoplay, learner->mode);
+            (void)AutoplayLearner::ParseMode(request.autoplay, learner->mode);  // checked by the command line
             rt.Frame(kFrame);
         }
         if (!ctl || !player || !notes) {

@@ -190,22 +190,38 @@ int Runtime::SceneIndex(std::string_view name) const {
     return -1;
 }
 
-bool Runtime::LoadScene(std::string_view name) {
+bool Runtime::LoadScene(std::string_view name) { return LoadSceneAsync(name) != nullptr; }
+
+std::shared_ptr<AsyncOperation> Runtime::LoadSceneAsync(std::string_view name) {
     int index = SceneIndex(name);
     if (index < 0) {
         Log::Error("Scene '" + std::string(name) +
                    "' couldn't be loaded because it has not been added to the build settings");
-        return false;
+        return nullptr;
     }
-    pendingLoad_ = index;
-    return true;
+    return LoadSceneAsync(index);
+}
+
+std::shared_ptr<AsyncOperation> Runtime::LoadSceneAsync(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= SceneCount()) {
+        Log::Error("Scene with build index " + std::to_string(buildIndex) +
+                   " couldn't be loaded because it has not been added to the build settings");
+        return nullptr;
+    }
+    if (pendingLoad_) {
+        pendingLoad_->superseded_ = true;
+        pendingLoad_->done_ = true;
+    }
+    pendingLoad_ = std::shared_ptr<AsyncOperation>(new AsyncOperation(buildIndex));
+    return pendingLoad_;
 }
 
 bool Runtime::LoadSceneImmediate(std::string_view name) {
-    if (!LoadScene(name)) return false;
-    int index = pendingLoad_;
-    pendingLoad_ = -1;
-    SwitchScene(index);
+    auto op = LoadSceneAsync(name);
+    if (!op) return false;
+    pendingLoad_.reset();
+    op->done_ = true;
+    SwitchScene(op->sceneIndex_);
     return true;
 }
 
@@ -220,6 +236,7 @@ void Runtime::SwitchScene(int index) {
     // Objects still labelled with the old scene (destroyed above) are gone; swap the label.
     activeScene_ = std::move(scene);
     if (entry.builder) entry.builder(*activeScene_);
+    sceneLoaded.Invoke(*activeScene_);
 }
 
 void Runtime::RunPendingStarts() {
@@ -274,9 +291,10 @@ void Runtime::Frame(double dt) {
                                                   : Time::smoothDeltaTime * 0.8f + Time::deltaTime * 0.2f;
 
     for (RuntimeSystem* s : systems_) s->BeginFrame(capped);
-    if (pendingLoad_ >= 0) {
-        int index = std::exchange(pendingLoad_, -1);
-        SwitchScene(index);
+    if (pendingLoad_ && pendingLoad_->allowSceneActivation) {
+        auto op = std::move(pendingLoad_);
+        op->done_ = true;
+        SwitchScene(op->sceneIndex_);
     }
     RunPendingStarts();
     RunPhysics();

@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/AsyncOperation.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/InvokeScheduler.h"
 #include "engine/core/RuntimeSystem.h"
 #include "engine/core/Scene.h"
@@ -72,6 +74,12 @@ public:
     [[nodiscard]] const std::string& SceneName(int index) const { return sceneList_.at(static_cast<size_t>(index)).name; }
     // Replaces the active scene at the start of the next frame; the later request wins.
     bool LoadScene(std::string_view name);
+    // Starts a load that replaces the active scene at the start of a frame once its activation
+    // is allowed; the later request wins. Null for a scene that is not in the build.
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+    // Runs after a scene has been built, with the new active scene.
+    Event<Scene&> sceneLoaded;
     // Replaces the active scene now (start-up, tests).
     bool LoadSceneImmediate(std::string_view name);
     [[nodiscard]] Scene& ActiveScene() { return *activeScene_; }
@@ -113,7 +121,7 @@ private:
     std::vector<SceneEntry> sceneList_;
     std::unique_ptr<Scene> activeScene_;
     std::unique_ptr<Scene> persistentScene_;
-    int pendingLoad_ = -1;
+    std::shared_ptr<AsyncOperation> pendingLoad_;
 
     TaskScheduler tasks_;
     InvokeScheduler invokes_;

@@ -2,6 +2,7 @@
 // A picture cut from a texture: the region used and its pivot (0..1 in both axes).
 #include <memory>
 
+#include "engine/math/Vector2.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -9,11 +10,6 @@ namespace engine {
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
     bool operator==(const Rect&) const = default;
-};
-
-struct Vector2 {
-    float x = 0, y = 0;
-    bool operator==(const Vector2&) const = default;
 };
 
 class Sprite {

@@ -11,6 +11,7 @@ public:
     Color color;
     SpritePtr sprite;
     float fillAmount = 1;
+    bool raycastTarget = true;  // takes pointer events for the widget it belongs to
 };
 
 }  // namespace engine

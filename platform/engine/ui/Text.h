@@ -13,6 +13,7 @@ public:
     std::string text;
     Color color = Color::White();
     float fontSize = 14;  // pixels at a 720-pixel-high view
+    bool raycastTarget = true;
 };
 
 }  // namespace engine
