@@ -198,6 +198,44 @@ TEST_F(RuntimeTest, LaterLoadRequestWins) {
     EXPECT_EQ(rt.ActiveScene().name(), "B");
 }
 
+TEST_F(RuntimeTest, HeldBackLoadActivatesOnlyWhenAllowed) {
+    std::vector<std::string> loaded;
+    rt.RegisterScene("A", nullptr);
+    rt.RegisterScene("B", nullptr);
+    rt.sceneLoaded.AddListener([&](Scene& s) { loaded.push_back(s.name()); });
+    ASSERT_TRUE(rt.LoadSceneImmediate("A"));
+    auto op = rt.LoadSceneAsync(1);
+    ASSERT_TRUE(op);
+    op->allowSceneActivation = false;
+    for (int i = 0; i < 5; ++i) rt.Frame(0.02);
+    EXPECT_EQ(rt.ActiveScene().name(), "A");
+    EXPECT_FALSE(op->isDone());
+    EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+    op->allowSceneActivation = true;
+    rt.Frame(0.02);
+    EXPECT_EQ(rt.ActiveScene().name(), "B");
+    EXPECT_TRUE(op->isDone());
+    EXPECT_FALSE(op->superseded());
+    EXPECT_EQ(loaded, (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(RuntimeTest, LaterLoadSupersedesAHeldBackOne) {
+    rt.RegisterScene("A", nullptr);
+    rt.RegisterScene("B", nullptr);
+    rt.RegisterScene("C", nullptr);
+    ASSERT_TRUE(rt.LoadSceneImmediate("A"));
+    auto held = rt.LoadSceneAsync("B");
+    held->allowSceneActivation = false;
+    auto later = rt.LoadSceneAsync("C");
+    EXPECT_TRUE(held->isDone());
+    EXPECT_TRUE(held->superseded());
+    held->allowSceneActivation = true;  // too late: the later load owns the switch
+    rt.Frame(0.02);
+    EXPECT_EQ(rt.ActiveScene().name(), "C");
+    EXPECT_TRUE(later->isDone());
+    EXPECT_EQ(rt.LoadSceneAsync(7), nullptr);
+}
+
 TEST_F(RuntimeTest, FindObjectOfTypeSkipsInactiveUnlessAsked) {
     auto& obj = rt.CreateObject("o");
     obj.AddComponent<Recorder>("r");
