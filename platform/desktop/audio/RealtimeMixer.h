@@ -33,7 +33,8 @@ class RealtimeMixer : private engine::AudioOutput {
     static constexpr uint64_t kNow = std::numeric_limits<uint64_t>::max();
     static constexpr size_t kMaxVoices = 256;
     static constexpr size_t kCommandCapacity = 1024;
-    // Commands popped from the queue whose onset lies in a later buffer wait here.
+    // Commands popped from the queue whose onset lies in a later buffer wait here; while this many
+    // wait, later commands stay in the queue until one of them is due.
     static constexpr size_t kPendingCapacity = 256;
     // Every clip reference on the audio side came through the command queue, sits in the pending
     // list or holds a voice, and StartVoice empties this queue before it sends another clip; so

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -135,6 +136,60 @@ TEST(RawMidiSourceTest, ReopensAPathThatWasReplacedByANewFifo) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].number, 72);
     EXPECT_TRUE(source->IsConnected());
+}
+
+// A pseudo-terminal is a real character device the test can unplug: closing its master side
+// hangs up the device node, as pulling out a USB keyboard does to /dev/midi1.
+class PseudoDevice {
+  public:
+    PseudoDevice() {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        EXPECT_GE(master_, 0) << std::strerror(errno);
+        EXPECT_EQ(::grantpt(master_), 0);
+        EXPECT_EQ(::unlockpt(master_), 0);
+        path_ = ::ptsname(master_);
+        // Raw mode, so the line discipline passes MIDI bytes through untouched.
+        termios settings{};
+        EXPECT_EQ(::tcgetattr(master_, &settings), 0);
+        ::cfmakeraw(&settings);
+        EXPECT_EQ(::tcsetattr(master_, TCSANOW, &settings), 0);
+    }
+    ~PseudoDevice() { Unplug(); }
+    [[nodiscard]] const std::string& Path() const { return path_; }
+    void Write(std::vector<uint8_t> bytes) {
+        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    void Unplug() {
+        if (master_ >= 0) ::close(master_);
+        master_ = -1;
+    }
+
+  private:
+    int master_ = -1;
+    std::string path_;
+};
+
+TEST(RawMidiSourceTest, CharacterDeviceThatGoesAwayIsReportedOnce) {
+    PseudoDevice device;
+    std::string error;
+    auto source = RawMidiSource::Open(device.Path(), error);
+    ASSERT_TRUE(source) << error;
+    device.Write({0x90, 64, 80});
+    const auto events = PollFor(*source, 1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].number, 64);
+
+    engine::LogCapture log;
+    device.Unplug();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (source->IsConnected() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_FALSE(source->IsConnected());
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_TRUE(source->Poll().empty());
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u);
 }
 
 TEST(RawMidiSourceTest, RefusesPathsThatAreNotAMidiDeviceOrFifo) {
