@@ -12,8 +12,8 @@ struct AudioDeviceSettings {
     // the device's own latency.
     int bufferFrames = 256;
     size_t maxVoices = 128;
-    // SDL audio driver ("pulseaudio", "alsa", "dummy", ...); empty leaves the choice to SDL and
-    // the SDL_AUDIODRIVER environment variable.
+    // SDL audio driver ("pulseaudio", "alsa", "dummy", ...), taking precedence over the
+    // SDL_AUDIODRIVER environment variable; empty leaves the choice to SDL and that variable.
     std::string driver;
     // Output device name as SDL lists it; empty for the system default.
     std::string deviceName;

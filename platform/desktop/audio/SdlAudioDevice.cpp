@@ -36,7 +36,9 @@ SdlAudioDevice::~SdlAudioDevice() {
 #ifdef CLAVORA_HAVE_SDL2
 
 void SdlAudioDevice::Open(const AudioDeviceSettings& settings) {
-    if (!settings.driver.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, settings.driver.c_str());
+    // A driver chosen in the settings wins over the SDL_AUDIODRIVER environment variable.
+    if (!settings.driver.empty())
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, settings.driver.c_str(), SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         engine::Log::Warning(std::string("audio: no audio device (") + SDL_GetError() +
                              "); playing silently");
