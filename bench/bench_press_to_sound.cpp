@@ -92,8 +92,8 @@ class SimulatedDevice {
             mixer_.Fill(buffer.data(), kBufferFrames);
             const auto done = Clock::now();
             if (!armed) continue;
-            const bool sound = std::any_of(buffer.begin(), buffer.end(),
-                                           [](float s) { return s != 0.0f; });
+            const bool sound =
+                std::any_of(buffer.begin(), buffer.end(), [](float s) { return s != 0.0f; });
             if (!sound) continue;
             armed_.store(false, std::memory_order_relaxed);
             heardAtTicks_.store(done.time_since_epoch().count(), std::memory_order_release);

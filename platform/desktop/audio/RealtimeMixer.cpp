@@ -15,7 +15,9 @@ bool Playable(const engine::AudioClip& clip) {
            clip.samples.size() % static_cast<size_t>(clip.channels) == 0;
 }
 
-float ClampVolume(float volume) { return std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f); }
+float ClampVolume(float volume) {
+    return std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+}
 
 }  // namespace
 

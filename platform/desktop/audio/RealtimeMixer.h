@@ -132,8 +132,8 @@ class RealtimeMixer : private engine::AudioOutput {
     std::vector<Slot> slots_;
     std::vector<Command> pending_;  // kPendingCapacity entries, the first pendingCount_ in use
     size_t pendingCount_ = 0;
-    uint64_t frame_ = 0;            // audio clock
-    float* target_ = nullptr;       // where the mixer's blocks go during RenderInto
+    uint64_t frame_ = 0;       // audio clock
+    float* target_ = nullptr;  // where the mixer's blocks go during RenderInto
     std::atomic<uint64_t> renderedFrames_{0};
     std::atomic<size_t> activeVoices_{0};
     std::atomic<uint64_t> releaseOverflows_{0};

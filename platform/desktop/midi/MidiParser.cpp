@@ -11,12 +11,17 @@ uint8_t DataBytes(uint8_t status) {
             return 1;
         case 0xF0:
             switch (status) {
-                case 0xF1: return 1;  // time code quarter frame
-                case 0xF2: return 2;  // song position
-                case 0xF3: return 1;  // song select
-                default: return 0;    // tune request, undefined
+                case 0xF1:
+                    return 1;  // time code quarter frame
+                case 0xF2:
+                    return 2;  // song position
+                case 0xF3:
+                    return 1;  // song select
+                default:
+                    return 0;  // tune request, undefined
             }
-        default: return 2;  // note off/on, poly pressure, control change, pitch bend
+        default:
+            return 2;  // note off/on, poly pressure, control change, pitch bend
     }
 }
 
@@ -85,17 +90,21 @@ void MidiParser::Complete(MidiEvent::Clock::time_point time, std::vector<MidiEve
     event.value = needed_ > 1 ? data_[1] : 0;
     event.time = time;
     switch (kind) {
-        case 0x80: event.type = MidiEventType::NoteOff; break;
+        case 0x80:
+            event.type = MidiEventType::NoteOff;
+            break;
         case 0x90:
             event.type = event.value > 0 ? MidiEventType::NoteOn : MidiEventType::NoteOff;
             break;
         case 0xB0:
             if (event.number == kSustainController)
-                event.type = event.value >= 64 ? MidiEventType::SustainOn : MidiEventType::SustainOff;
+                event.type =
+                    event.value >= 64 ? MidiEventType::SustainOn : MidiEventType::SustainOff;
             else
                 event.type = MidiEventType::ControlChange;
             break;
-        default: return;  // aftertouch, program change, pitch bend
+        default:
+            return;  // aftertouch, program change, pitch bend
     }
     out.push_back(event);
 }

@@ -36,8 +36,7 @@ std::unique_ptr<RawMidiSource> RawMidiSource::Open(const std::filesystem::path& 
     return std::unique_ptr<RawMidiSource>(new RawMidiSource(path, handle, wake[0], wake[1]));
 }
 
-RawMidiSource::RawMidiSource(std::filesystem::path path, Handle handle, int wakeRead,
-                             int wakeWrite)
+RawMidiSource::RawMidiSource(std::filesystem::path path, Handle handle, int wakeRead, int wakeWrite)
     : path_(std::move(path)), handle_(handle), wakeRead_(wakeRead), wakeWrite_(wakeWrite) {
     reader_ = std::thread([this] { Run(); });
 }
@@ -155,7 +154,8 @@ std::vector<MidiEvent> RawMidiSource::Poll() {
         if (connected)
             engine::Log::Info("MIDI input " + Name() + ": reconnected");
         else
-            engine::Log::Warning("MIDI input " + Name() + ": device gone; waiting for it to return");
+            engine::Log::Warning("MIDI input " + Name() +
+                                 ": device gone; waiting for it to return");
     }
     return out;
 }

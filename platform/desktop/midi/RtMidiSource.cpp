@@ -59,8 +59,7 @@ RtMidiSource::PortList RtMidiSource::ListPorts() {
     return list;
 }
 
-std::unique_ptr<RtMidiSource> RtMidiSource::Open(const std::string& portName,
-                                                 std::string& error) {
+std::unique_ptr<RtMidiSource> RtMidiSource::Open(const std::string& portName, std::string& error) {
     auto in = Connect(error);
     if (!in) {
         error = "MIDI input '" + portName + "': " + error;
@@ -69,8 +68,9 @@ std::unique_ptr<RtMidiSource> RtMidiSource::Open(const std::string& portName,
     std::unique_ptr<RtMidiSource> source(new RtMidiSource(std::move(in), portName));
     source->Rescan();
     if (!source->IsConnected())
-        engine::Log::Warning("MIDI input '" + portName + "': no such port yet, waiting for it (ports: " +
-                             Joined(source->Ports()) + ")");
+        engine::Log::Warning(
+            "MIDI input '" + portName +
+            "': no such port yet, waiting for it (ports: " + Joined(source->Ports()) + ")");
     return source;
 }
 
@@ -127,7 +127,8 @@ void RtMidiSource::Rescan() {
             parser_.Reset();  // RtMidi's thread is stopped while no port is open
             in_->openPort(i, "Clavora input");
         } catch (const RtMidiError& e) {
-            engine::Log::Warning("MIDI input: cannot open port '" + ports[i] + "': " + e.getMessage());
+            engine::Log::Warning("MIDI input: cannot open port '" + ports[i] +
+                                 "': " + e.getMessage());
             return;
         }
         openPort_ = ports[i];

@@ -1,10 +1,10 @@
-#include "desktop/midi/MidiParser.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
+
+#include "desktop/midi/MidiParser.h"
 
 namespace {
 
@@ -47,43 +47,63 @@ const Case kCases[] = {
     {"note on", {0x90, 60, 100}, {{Type::NoteOn, 0, 60, 100}}},
     {"note off", {0x80, 60, 64}, {{Type::NoteOff, 0, 60, 64}}},
     {"note on with velocity 0 is a note off", {0x90, 60, 0}, {{Type::NoteOff, 0, 60, 0}}},
-    {"channel is kept", {0x9F, 21, 1, 0x85, 108, 127},
+    {"channel is kept",
+     {0x9F, 21, 1, 0x85, 108, 127},
      {{Type::NoteOn, 15, 21, 1}, {Type::NoteOff, 5, 108, 127}}},
-    {"running status", {0x90, 60, 100, 62, 90, 60, 0},
+    {"running status",
+     {0x90, 60, 100, 62, 90, 60, 0},
      {{Type::NoteOn, 0, 60, 100}, {Type::NoteOn, 0, 62, 90}, {Type::NoteOff, 0, 60, 0}}},
-    {"running status of note off", {0x80, 60, 10, 62, 20},
+    {"running status of note off",
+     {0x80, 60, 10, 62, 20},
      {{Type::NoteOff, 0, 60, 10}, {Type::NoteOff, 0, 62, 20}}},
-    {"sustain on at 64 and above, off below", {0xB0, 64, 127, 64, 64, 64, 63, 64, 0},
+    {"sustain on at 64 and above, off below",
+     {0xB0, 64, 127, 64, 64, 64, 63, 64, 0},
      {{Type::SustainOn, 0, 64, 127},
       {Type::SustainOn, 0, 64, 64},
       {Type::SustainOff, 0, 64, 63},
       {Type::SustainOff, 0, 64, 0}}},
-    {"other controllers", {0xB3, 7, 100, 0xB0, 67, 127},
+    {"other controllers",
+     {0xB3, 7, 100, 0xB0, 67, 127},
      {{Type::ControlChange, 3, 7, 100}, {Type::ControlChange, 0, 67, 127}}},
-    {"real-time bytes inside a message", {0x90, 0xF8, 60, 0xFE, 100, 0xFF},
+    {"real-time bytes inside a message",
+     {0x90, 0xF8, 60, 0xFE, 100, 0xFF},
      {{Type::NoteOn, 0, 60, 100}}},
-    {"real-time bytes keep running status", {0xFA, 0x90, 60, 100, 0xF8, 62, 0xFC, 100},
+    {"real-time bytes keep running status",
+     {0xFA, 0x90, 60, 100, 0xF8, 62, 0xFC, 100},
      {{Type::NoteOn, 0, 60, 100}, {Type::NoteOn, 0, 62, 100}}},
-    {"sysex is skipped", {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0x90, 60, 100},
+    {"sysex is skipped",
+     {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0x90, 60, 100},
      {{Type::NoteOn, 0, 60, 100}}},
-    {"sysex data that looks like running status", {0x90, 60, 100, 0xF0, 62, 100, 0xF7, 64, 100},
+    {"sysex data that looks like running status",
+     {0x90, 60, 100, 0xF0, 62, 100, 0xF7, 64, 100},
      {{Type::NoteOn, 0, 60, 100}},
      2},
-    {"real-time inside sysex", {0xF0, 0x01, 0xF8, 0x02, 0xF7, 0x80, 60, 0},
+    {"real-time inside sysex",
+     {0xF0, 0x01, 0xF8, 0x02, 0xF7, 0x80, 60, 0},
      {{Type::NoteOff, 0, 60, 0}}},
-    {"sysex ended by a status byte", {0xF0, 0x01, 0x02, 0x90, 60, 100},
+    {"sysex ended by a status byte",
+     {0xF0, 0x01, 0x02, 0x90, 60, 100},
      {{Type::NoteOn, 0, 60, 100}}},
-    {"message cut short by a new status is dropped", {0x90, 60, 0x80, 61, 40},
+    {"message cut short by a new status is dropped",
+     {0x90, 60, 0x80, 61, 40},
      {{Type::NoteOff, 0, 61, 40}},
      1},
-    {"stray data bytes before any status", {60, 100, 0x90, 60, 100}, {{Type::NoteOn, 0, 60, 100}}, 2},
+    {"stray data bytes before any status",
+     {60, 100, 0x90, 60, 100},
+     {{Type::NoteOn, 0, 60, 100}},
+     2},
     {"stray end of exclusive", {0xF7, 0x90, 60, 100}, {{Type::NoteOn, 0, 60, 100}}},
-    {"program change takes one data byte", {0xC0, 5, 6, 0x90, 60, 100}, {{Type::NoteOn, 0, 60, 100}}},
-    {"channel pressure takes one data byte", {0xD0, 60, 100, 0x90, 62, 100},
-     {{Type::NoteOn, 0, 62, 100}}},
-    {"pitch bend and aftertouch are consumed", {0xE0, 0, 64, 0xA0, 60, 10, 0x90, 60, 100},
+    {"program change takes one data byte",
+     {0xC0, 5, 6, 0x90, 60, 100},
      {{Type::NoteOn, 0, 60, 100}}},
-    {"system common cancels running status", {0x90, 60, 100, 0xF2, 0, 0, 62, 100},
+    {"channel pressure takes one data byte",
+     {0xD0, 60, 100, 0x90, 62, 100},
+     {{Type::NoteOn, 0, 62, 100}}},
+    {"pitch bend and aftertouch are consumed",
+     {0xE0, 0, 64, 0xA0, 60, 10, 0x90, 60, 100},
+     {{Type::NoteOn, 0, 60, 100}}},
+    {"system common cancels running status",
+     {0x90, 60, 100, 0xF2, 0, 0, 62, 100},
      {{Type::NoteOn, 0, 60, 100}},
      2},
     {"quarter frame then note", {0xF1, 0x10, 0x90, 60, 100}, {{Type::NoteOn, 0, 60, 100}}},
@@ -133,7 +153,8 @@ TEST(MidiParserTest, ResetForgetsRunningStatusAndPartialMessages) {
     parser.Reset();
     const uint8_t after[] = {64, 100, 0x80, 60, 0};
     parser.Feed(after, {}, events);
-    EXPECT_EQ(Strip(events), (std::vector<Expected>{{Type::NoteOn, 0, 60, 100}, {Type::NoteOff, 0, 60, 0}}));
+    EXPECT_EQ(Strip(events),
+              (std::vector<Expected>{{Type::NoteOn, 0, 60, 100}, {Type::NoteOff, 0, 60, 0}}));
 }
 
 TEST(MidiParserTest, RandomGarbageYieldsOnlyValidEventsAndResynchronises) {
@@ -154,7 +175,8 @@ TEST(MidiParserTest, RandomGarbageYieldsOnlyValidEventsAndResynchronises) {
         events.clear();
         const uint8_t note[] = {0x91, 64, 99};
         parser.Feed(note, {}, events);
-        ASSERT_EQ(Strip(events), (std::vector<Expected>{{Type::NoteOn, 1, 64, 99}})) << "round " << round;
+        ASSERT_EQ(Strip(events), (std::vector<Expected>{{Type::NoteOn, 1, 64, 99}}))
+            << "round " << round;
     }
 }
 

@@ -1,5 +1,3 @@
-#include "desktop/midi/RawMidiSource.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "desktop/midi/RawMidiSource.h"
 #include "engine/log/Log.h"
 #include "support/TempDir.h"
 
@@ -226,8 +225,8 @@ TEST(RawMidiSourceTest, MidiInputSpecChoosesTheSource) {
         EXPECT_EQ(events[0].channel, 5);
     }
 
-    for (const std::string& spec : {"raw:" + (dir / "absent").string(), std::string("raw:"),
-                                   std::string()}) {
+    for (const std::string& spec :
+         {"raw:" + (dir / "absent").string(), std::string("raw:"), std::string()}) {
         SCOPED_TRACE(spec);
         const auto failed = MidiSource::Open(spec);
         EXPECT_FALSE(failed.source);

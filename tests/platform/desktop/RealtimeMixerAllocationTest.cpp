@@ -54,9 +54,8 @@ TEST(RealtimeMixerAllocationTest, FillNeverTouchesTheHeap) {
     for (int round = 0; round < 20; ++round) {
         std::vector<RealtimeMixer::VoiceHandle> voices;
         for (int i = 0; i < 12; ++i)
-            voices.push_back(mixer.StartVoice(Constant(0.01f, 100 + 200 * i), 0.5f,
-                                              0.5f + 0.1f * i, i % 5 == 0,
-                                              mixer.RenderedFrames() + 37 * i));
+            voices.push_back(mixer.StartVoice(Constant(0.01f, 100 + 200 * i), 0.5f, 0.5f + 0.1f * i,
+                                              i % 5 == 0, mixer.RenderedFrames() + 37 * i));
         (void)mixer.SetVolume(voices[1], 0.2f, mixer.RenderedFrames() + 300);
         (void)mixer.SetPitch(voices[2], 2.0f);
         (void)mixer.StopVoice(voices[3], mixer.RenderedFrames() + 400);

@@ -1,11 +1,10 @@
-#include "desktop/audio/RealtimeMixer.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
 #include "TestClips.h"
+#include "desktop/audio/RealtimeMixer.h"
 #include "engine/log/Log.h"
 
 namespace {
@@ -99,7 +98,8 @@ TEST(RealtimeMixerTest, PitchChangesThePlaybackRate) {
     RealtimeMixer mixer(kRate, 4);
     // A ramp whose value is its frame index, so the output shows the read position.
     auto clip = Constant(0.0f, 4096);
-    for (size_t i = 0; i < clip->samples.size(); ++i) clip->samples[i] = static_cast<float>(i) / 4096;
+    for (size_t i = 0; i < clip->samples.size(); ++i)
+        clip->samples[i] = static_cast<float>(i) / 4096;
     const auto voice = mixer.StartVoice(clip);
     ASSERT_TRUE(mixer.SetPitch(voice, 2.0f, 64));
     const auto buffer = Fill(mixer, 128);

@@ -1,5 +1,3 @@
-#include "desktop/midi/RtMidiSource.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +6,7 @@
 #include <thread>
 
 #include "desktop/midi/MidiSource.h"
+#include "desktop/midi/RtMidiSource.h"
 
 #ifdef CLAVORA_HAVE_RTMIDI
 #include <rtmidi/RtMidi.h>

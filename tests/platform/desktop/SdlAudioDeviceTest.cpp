@@ -1,11 +1,10 @@
-#include "desktop/audio/SdlAudioDevice.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
 #include "TestClips.h"
+#include "desktop/audio/SdlAudioDevice.h"
 #include "engine/log/Log.h"
 
 namespace {
@@ -35,9 +34,9 @@ bool UpdateUntil(SdlAudioDevice& device, Done done) {
 TEST(AudioDeviceSettingsTest, BufferStaysWithinFiveMillisecondsAndAPowerOfTwo) {
     struct Case {
         int rate, frames, expected;
-    } cases[] = {{48000, 256, 256}, {48000, 1024, 256}, {48000, 200, 128}, {48000, 64, 64},
-                 {44100, 256, 128}, {96000, 512, 512},  {96000, 4096, 512}, {48000, 0, 16},
-                 {48000, -5, 16}};
+    } cases[] = {{48000, 256, 256},  {48000, 1024, 256}, {48000, 200, 128},
+                 {48000, 64, 64},    {44100, 256, 128},  {96000, 512, 512},
+                 {96000, 4096, 512}, {48000, 0, 16},     {48000, -5, 16}};
     for (const auto& c : cases) {
         AudioDeviceSettings settings;
         settings.sampleRate = c.rate;

@@ -1,11 +1,11 @@
-#include "desktop/util/SpscQueue.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include "desktop/util/SpscQueue.h"
 
 namespace {
 
