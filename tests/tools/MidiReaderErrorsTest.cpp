@@ -5,6 +5,7 @@
 
 #include "tools/MidiBytes.h"
 #include "tools/import/MidiReader.h"
+#include "tools/import/TrackParser.h"
 
 namespace import_testing {
 namespace {
@@ -90,6 +91,27 @@ TEST(MidiReaderErrorsTest, EachBadInputNamesItsOffset) {
         EXPECT_NE(r.error->message.find(c.message), std::string::npos) << r.error->Text();
         EXPECT_NE(r.error->Text().find("byte " + std::to_string(c.offset)), std::string::npos) << r.error->Text();
     }
+}
+
+// The note limit counts the notes of all tracks; the error names the first note too many.
+TEST(MidiReaderErrorsTest, NotesBeyondTheLimitAreAnError) {
+    const size_t limit = songimport::TrackParser::kMaxNotes;
+    Track first, second;
+    first.On(0, 0, 60, 1);
+    for (size_t i = 1; i < limit / 2; ++i) first.Raw(0, {60, 1});  // running status: 3 bytes a note
+    second.On(0, 1, 60, 1);
+    for (size_t i = 1; i < limit - limit / 2; ++i) second.Raw(0, {60, 1});
+    Bytes bytes = MidiBytes::File(1, 96, {first.End(), second});
+    MidiReader::Result r = MidiReader::Read(bytes);
+    ASSERT_TRUE(r.ok()) << r.error->Text();
+    EXPECT_EQ(r.file.tracks[0].notes.size() + r.file.tracks[1].notes.size(), limit);
+
+    second.Raw(0, {61, 1});
+    bytes = MidiBytes::File(1, 96, {first, second});
+    r = MidiReader::Read(bytes);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error->offset, bytes.size() - 2);
+    EXPECT_NE(r.error->message.find("more than 250000 notes"), std::string::npos) << r.error->Text();
 }
 
 // A file that uses every kind of event the reader knows.

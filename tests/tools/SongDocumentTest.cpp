@@ -83,6 +83,16 @@ TEST(SongDocumentTest, KeysOutsideTheKeyboardAndDrumsAreLeftOutWithACount) {
     EXPECT_TRUE(HasWarning(song, "left out 1 drum note "));
 }
 
+TEST(SongDocumentTest, NotesStartingAfterSixHoursAreLeftOut) {
+    // One tick a quarter at the slowest tempo (16.7 s a quarter): 2000 ticks are 9.3 hours.
+    Track t;
+    t.Tempo(0, 0xffffff).On(0, 0, 60, 1).Off(1, 0, 60).On(1000, 0, 61, 1).Off(1, 0, 61).On(1000, 0, 62, 1).End(1);
+    const ImportedSong song = Convert(MidiBytes::File(0, 1, {t}));
+    ASSERT_EQ(song.notes.size(), 2u);
+    EXPECT_EQ(song.notes[1].pitch, 61);
+    EXPECT_TRUE(HasWarning(song, "left out 1 note starting after 6 hours"));
+}
+
 TEST(SongDocumentTest, NotesAreSortedByStartThenRightHandFirst) {
     Track right, left;
     right.Name("RH").On(96, 0, 72, 90).Off(96, 0, 72).On(0, 0, 74, 91).Off(96, 0, 74).End();

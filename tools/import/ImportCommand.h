@@ -13,8 +13,8 @@ public:
     static constexpr int kOk = 0;
     static constexpr int kUsage = 1;
     static constexpr int kBadInput = 2;
-    // Larger files are no song; refusing them keeps a stray path from filling memory.
-    static constexpr size_t kMaxFileBytes = 64u * 1024u * 1024u;
+    // Larger files are no piano song; refusing them keeps a stray path from filling memory.
+    static constexpr size_t kMaxFileBytes = 16u * 1024u * 1024u;
 
     // Arguments after the program name.
     [[nodiscard]] static int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

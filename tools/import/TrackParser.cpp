@@ -62,7 +62,7 @@ bool ReadMeta(ByteCursor& cur, size_t eventOffset, uint64_t tick, MidiTrack& tra
 }
 
 bool ReadChannelEvent(ByteCursor& cur, uint8_t status, uint64_t tick, size_t eventOffset, MidiTrack& track,
-                      OpenNotes& open) {
+                      OpenNotes& open, size_t notesBefore) {
     const uint8_t kind = status >> 4;
     const uint8_t channel = status & 0x0f;
     const int dataCount = (kind == 0xc || kind == 0xd) ? 1 : 2;
@@ -78,6 +78,10 @@ bool ReadChannelEvent(ByteCursor& cur, uint8_t status, uint64_t tick, size_t eve
     const bool noteOn = kind == 0x9 && data[1] > 0;
     const bool noteOff = kind == 0x8 || (kind == 0x9 && data[1] == 0);
     if (noteOn) {
+        if (notesBefore + track.notes.size() >= TrackParser::kMaxNotes) {
+            cur.Fail(eventOffset, "more than " + std::to_string(TrackParser::kMaxNotes) + " notes in the file");
+            return false;
+        }
         MidiTrack::Note note;
         note.startTick = note.endTick = tick;
         note.channel = channel;
@@ -107,6 +111,8 @@ bool TrackParser::Parse(ByteCursor& cur, MidiTrack& track, MidiFile& file) {
     uint8_t running = 0;  // status of the last channel event; 0 when there is none to reuse
     bool endOfTrack = false;
     OpenNotes open;
+    size_t notesBefore = 0;
+    for (const MidiTrack& t : file.tracks) notesBefore += t.notes.size();
     while (!cur.AtEnd() && !endOfTrack) {
         uint32_t delta = 0;
         if (!cur.ReadVlq(delta, "delta time")) return false;
@@ -137,7 +143,7 @@ bool TrackParser::Parse(ByteCursor& cur, MidiTrack& track, MidiFile& file) {
             return false;
         } else {
             running = status;
-            if (!ReadChannelEvent(cur, status, tick, eventOffset, track, open)) return false;
+            if (!ReadChannelEvent(cur, status, tick, eventOffset, track, open, notesBefore)) return false;
         }
     }
     track.endTick = tick;

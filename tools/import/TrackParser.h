@@ -9,6 +9,10 @@ namespace songimport {
 
 class TrackParser {
 public:
+    // Notes in one file at most: far beyond any piano piece, and it bounds the memory a
+    // hostile file can claim.
+    static constexpr size_t kMaxNotes = 250000;
+
     // Parses the chunk data under `cursor` into `track`; set-tempo events and warnings go to
     // `file`. False when the bytes are malformed (the cursor holds the error).
     [[nodiscard]] static bool Parse(ByteCursor& cursor, MidiTrack& track, MidiFile& file);
