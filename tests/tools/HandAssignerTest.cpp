@@ -89,6 +89,8 @@ TEST(HandAssignerTest, ModesAndTrackChoice) {
     const std::vector<ModeCase> cases = {
         {"named hand tracks only", accompanied, HandMode::Auto, "", {{72, R}, {55, R}, {48, L}, {65, L}},
          "tracks named for a hand"},
+        {"empty hand track ignored", {Track().Name("RH").End(), Notes("Melody", 0, {70}), Notes("Bass", 1, {65})},
+         HandMode::Auto, "", {{70, R}, {65, L}}, "by track"},
         {"two tracks by track", twoTracks, HandMode::Auto, "", {{70, R}, {50, R}, {45, L}, {62, L}}, "by track"},
         {"three tracks split", threeTracks, HandMode::Auto, "", {{70, R}, {50, L}, {61, R}, {59, L}}, "split"},
         {"one track split", oneTrack, HandMode::Auto, "", {{80, R}, {40, L}, {70, R}, {30, L}}, "split"},

@@ -92,6 +92,13 @@ TEST(MidiReaderTest, SysexMetaAndOtherChannelEventsAreSkipped) {
     ExpectNotes(r.file.tracks[0], {{10, 60, 67}});
 }
 
+TEST(MidiReaderTest, RunningStatusCarriesOverMetaEvents) {
+    Track t;
+    t.On(0, 0, 60, 100).Raw(0, {0xff, 0x06, 0x01, 'A'}).Raw(10, {60, 0}).End();
+    auto r = ReadOk(MidiBytes::File(0, 96, {t}));
+    ExpectNotes(r.file.tracks[0], {{0, 10, 60}});
+}
+
 TEST(MidiReaderTest, SysexEndsRunningStatus) {
     Track t;
     t.On(0, 0, 60, 100).Raw(0, {0xf0, 0x01, 0xf7}).Raw(10, {60, 0}).End();

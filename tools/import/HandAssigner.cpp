@@ -65,9 +65,10 @@ HandAssigner::Assignment HandAssigner::Assign(const MidiFile& file, const std::v
 
     HandMode rule = mode;
     if (mode == HandMode::Auto) {
+        // Hand names count only on tracks that have notes: an empty "RH" track says nothing.
         bool named = false;
         for (size_t i = 0; i < count; ++i)
-            if (kept(i) && HandFromName(file.tracks[i].name)) named = true;
+            if (kept(i) && HasPitchedNotes(file.tracks[i]) && HandFromName(file.tracks[i].name)) named = true;
         size_t withNotes = 0;
         for (size_t i = 0; i < count; ++i)
             if (kept(i) && HasPitchedNotes(file.tracks[i])) ++withNotes;

@@ -130,10 +130,11 @@ bool TrackParser::Parse(ByteCursor& cur, MidiTrack& track, MidiFile& file) {
         }
 
         if (status == kMeta) {
-            running = 0;
+            // Meta events leave running status alone: writers put markers and text between
+            // running-status notes, and no other reading of the following data bytes exists.
             if (!ReadMeta(cur, eventOffset, tick, track, file, endOfTrack)) return false;
         } else if (status == kSysex || status == kSysexEscape) {
-            running = 0;
+            running = 0;  // what follows a system exclusive message must name its status
             uint32_t length = 0;
             std::span<const uint8_t> data;
             if (!cur.ReadVlq(length, "system exclusive length") || !cur.Take(length, data, "system exclusive data"))
