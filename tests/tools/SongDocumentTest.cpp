@@ -71,16 +71,18 @@ TEST(SongDocumentTest, TimesAcrossATempoChangeInSongUnitsAndSeconds) {
     EXPECT_DOUBLE_EQ(items[1]["Tempo"].get<double>(), 800);
 }
 
-TEST(SongDocumentTest, KeysOutsideTheKeyboardAndDrumsAreLeftOutWithACount) {
+TEST(SongDocumentTest, KeysOutsideTheKeyboardDrumsAndSilentNotesAreLeftOutWithACount) {
     Track t;
     t.On(0, 0, 20, 10).Off(5, 0, 20).On(0, 0, 21, 11).Off(5, 0, 21).On(0, 0, 108, 12).Off(5, 0, 108);
-    t.On(0, 0, 109, 13).Off(5, 0, 109).On(0, 0, 127, 14).Off(5, 0, 127).On(0, 9, 60, 15).Off(5, 9, 60).End();
+    t.On(0, 0, 109, 13).Off(5, 0, 109).On(0, 0, 127, 14).Off(5, 0, 127).On(0, 9, 60, 15).Off(5, 9, 60);
+    t.On(0, 0, 70, 16).Off(0, 0, 70).On(0, 0, 71, 17).End();  // no length: ended at once, or with the track
     const ImportedSong song = Convert(MidiBytes::File(0, 96, {t}));
     ASSERT_EQ(song.notes.size(), 2u);
     EXPECT_EQ(song.notes[0].pitch, 21);
     EXPECT_EQ(song.notes[1].pitch, 108);
     EXPECT_TRUE(HasWarning(song, "left out 3 notes outside the keyboard"));
     EXPECT_TRUE(HasWarning(song, "left out 1 drum note "));
+    EXPECT_TRUE(HasWarning(song, "left out 2 notes of no length"));
 }
 
 TEST(SongDocumentTest, NotesStartingAfterSixHoursAreLeftOut) {

@@ -39,7 +39,7 @@ ImportedSong SongConverter::Convert(const MidiFile& file, const std::vector<bool
     song.warnings = std::move(hands.warnings);
     if (hands.drumNotes) song.warnings.push_back("left out " + Count(hands.drumNotes, "drum note") + " (channel 10)");
 
-    size_t outside = 0, late = 0;
+    size_t outside = 0, late = 0, silent = 0;
     song.notes.reserve(hands.notes.size());
     for (const HandAssigner::HandedNote& h : hands.notes) {
         const MidiTrack::Note& n = *h.note;
@@ -52,10 +52,15 @@ ImportedSong SongConverter::Convert(const MidiFile& file, const std::vector<bool
             ++late;
             continue;
         }
-        const double end = tempo.Seconds(n.endTick);
-        song.notes.push_back({start, std::max(0.0, end - start), h.hand, n.pitch, n.velocity});
+        const double length = tempo.Seconds(n.endTick) - start;
+        if (!(length > 0)) {
+            ++silent;  // ended on the tick it began: nothing sounds and no bar could show it
+            continue;
+        }
+        song.notes.push_back({start, length, h.hand, n.pitch, n.velocity});
     }
     if (outside) song.warnings.push_back("left out " + Count(outside, "note") + " outside the keyboard (A0..C8)");
+    if (silent) song.warnings.push_back("left out " + Count(silent, "note") + " of no length");
     if (late) song.warnings.push_back("left out " + Count(late, "note") + " starting after 6 hours");
 
     std::stable_sort(song.notes.begin(), song.notes.end(), [](const ImportedSong::Note& a, const ImportedSong::Note& b) {
