@@ -1,0 +1,11 @@
+// clavora-import: converts a Standard MIDI File into a Clavora song document.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/import/ImportCommand.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return songimport::ImportCommand::Run(args, std::cout, std::cerr);
+}

@@ -1,0 +1,75 @@
+#include "tools/import/SongConverter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/import/HandAssigner.h"
+#include "tools/import/TempoMap.h"
+
+namespace songimport {
+
+namespace {
+
+constexpr double kUnitsPerQuarter = 480;
+// Notes starting later than this are no music but a broken or hostile file; they would also
+// lose the precision of a 32-bit start time.
+constexpr double kMaxStartSeconds = 6 * 3600;
+
+std::string Count(size_t n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
+
+}  // namespace
+
+int ImportedSong::CountHand(int channel) const {
+    return static_cast<int>(std::count_if(notes.begin(), notes.end(), [&](const Note& n) { return n.channel == channel; }));
+}
+
+float SongConverter::SongUnitsPerSecond(double bpm) {
+    if (!(bpm > 0)) bpm = 120;
+    bpm = std::clamp(bpm, 10.0, 600.0);  // keeps start times of long songs precise in 32 bits
+    // Three decimals, so the document's text gives back this very float.
+    return static_cast<float>(std::round(kUnitsPerQuarter * bpm / 60.0 * 1000) / 1000);
+}
+
+ImportedSong SongConverter::Convert(const MidiFile& file, const std::vector<bool>& keep, HandMode mode) {
+    ImportedSong song;
+    const TempoMap tempo(file);
+    song.tempo = SongUnitsPerSecond(tempo.OpeningBpm());
+    HandAssigner::Assignment hands = HandAssigner::Assign(file, keep, mode);
+    song.handRule = hands.rule;
+    song.warnings = std::move(hands.warnings);
+    if (hands.drumNotes) song.warnings.push_back("left out " + Count(hands.drumNotes, "drum note") + " (channel 10)");
+
+    size_t outside = 0, late = 0, silent = 0;
+    song.notes.reserve(hands.notes.size());
+    for (const HandAssigner::HandedNote& h : hands.notes) {
+        const MidiTrack::Note& n = *h.note;
+        if (n.pitch < kLowestKey || n.pitch > kHighestKey) {
+            ++outside;
+            continue;
+        }
+        const double start = tempo.Seconds(n.startTick);
+        if (start > kMaxStartSeconds) {
+            ++late;
+            continue;
+        }
+        const double length = tempo.Seconds(n.endTick) - start;
+        if (!(length > 0)) {
+            ++silent;  // ended on the tick it began: nothing sounds and no bar could show it
+            continue;
+        }
+        song.notes.push_back({start, length, h.hand, n.pitch, n.velocity});
+    }
+    if (outside) song.warnings.push_back("left out " + Count(outside, "note") + " outside the keyboard (A0..C8)");
+    if (silent) song.warnings.push_back("left out " + Count(silent, "note") + " of no length");
+    if (late) song.warnings.push_back("left out " + Count(late, "note") + " starting after 6 hours");
+
+    std::stable_sort(song.notes.begin(), song.notes.end(), [](const ImportedSong::Note& a, const ImportedSong::Note& b) {
+        if (a.start != b.start) return a.start < b.start;
+        if (a.channel != b.channel) return a.channel < b.channel;
+        return a.pitch < b.pitch;
+    });
+    for (const auto& n : song.notes) song.lengthSeconds = std::max(song.lengthSeconds, n.start + n.length);
+    return song;
+}
+
+}  // namespace songimport
