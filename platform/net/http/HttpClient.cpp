@@ -82,6 +82,11 @@ void HttpClient::Wait(std::chrono::milliseconds maxWait) {
     curl_multi_poll(multi_, nullptr, 0, static_cast<int>(ms), nullptr);
 }
 
+size_t HttpClient::Pending() const {
+    const auto waiting = std::count_if(delivering_.begin(), delivering_.end(), [](const auto& t) { return t != nullptr; });
+    return active_.size() + ready_.size() + static_cast<size_t>(waiting);
+}
+
 void HttpClient::CollectFinished() {
     int left = 0;
     while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
