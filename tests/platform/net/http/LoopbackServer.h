@@ -61,6 +61,12 @@ public:
         gateCv_.notify_all();
     }
 
+    // Later handlers wait again (the destructor still opens it).
+    void CloseGate() {
+        std::lock_guard lock(mutex_);
+        gateOpen_ = false;
+    }
+
     // A loopback port nothing listens on: bound once by the kernel's choice, then closed.
     [[nodiscard]] static int ClosedPort() {
         int fd = ::socket(AF_INET, SOCK_STREAM, 0);
