@@ -67,13 +67,23 @@ bool HttpClient::Cancel(HttpRequestId id) {
 void HttpClient::Poll() {
     if (polling_) return;  // a callback polling again would run callbacks inside callbacks
     polling_ = true;
+    // Should a callback throw, the answers not yet handed out go back to the front of the queue
+    // and the client stays usable.
+    struct EndOfPoll {
+        HttpClient& client;
+        ~EndOfPoll() {
+            for (auto it = client.delivering_.rbegin(); it != client.delivering_.rend(); ++it)
+                if (*it) client.ready_.push_front(std::move(*it));
+            client.delivering_.clear();
+            client.polling_ = false;
+        }
+    } endOfPoll{*this};
     if (multi_ && !active_.empty()) {
         int running = 0;
         curl_multi_perform(multi_, &running);
         CollectFinished();
     }
     Deliver();
-    polling_ = false;
 }
 
 void HttpClient::Wait(std::chrono::milliseconds maxWait) {
@@ -119,7 +129,6 @@ void HttpClient::Deliver() {
         transfer.reset();  // frees the easy handle before the callback sends more
         if (callback) callback(std::move(response));
     }
-    delivering_.clear();
 }
 
 void HttpClient::LogOutcome(const HttpTransfer& transfer) const {

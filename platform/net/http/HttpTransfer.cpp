@@ -28,10 +28,13 @@ bool ValidHeaderValue(std::string_view value) {
     return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
-bool HasAllowedScheme(std::string_view url) {
-    auto starts = [&](std::string_view prefix) { return url.size() >= prefix.size() && EqualsIgnoringCase(url.substr(0, prefix.size()), prefix); };
-    return starts("http://") || starts("https://");
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
+
+bool IsHttps(std::string_view url) { return StartsWithIgnoringCase(url, "https://"); }
+
+bool HasAllowedScheme(std::string_view url) { return StartsWithIgnoringCase(url, "http://") || IsHttps(url); }
 
 // Seconds to curl's milliseconds; anything not above zero means no limit.
 long ToMillis(double seconds) {
@@ -79,7 +82,9 @@ bool HttpTransfer::Prepare(const HttpSettings& settings) {
     const CURLcode results[] = {
         curl_easy_setopt(easy_, CURLOPT_URL, request_.url.c_str()),
         curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https"),
-        curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"),
+        // An https request never follows a redirect to plain http, where its headers would travel
+        // in the clear.
+        curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, IsHttps(request_.url) ? "https" : "http,https"),
         curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L),
         curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, static_cast<long>(redirects)),
         curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L),

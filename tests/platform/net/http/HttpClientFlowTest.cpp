@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,20 @@ TEST_F(HttpFlowTest, CallbackMayCancelAnotherAnswerOfTheSamePoll) {
     client->Poll();
     EXPECT_EQ(calls, std::vector<std::string>{"first"});
     EXPECT_EQ(client->Pending(), 0u);
+}
+
+TEST_F(HttpFlowTest, ThrowingCallbackLeavesTheOtherAnswersQueued) {
+    std::vector<std::string> calls;
+    client->Send(HttpRequest::Get("ftp://a/"), [&](net::HttpResponse) {
+        calls.push_back("first");
+        throw std::runtime_error("callback broke");
+    });
+    client->Send(HttpRequest::Get("ftp://b/"), [&](net::HttpResponse) { calls.push_back("second"); });
+    EXPECT_THROW(client->Poll(), std::runtime_error);
+    EXPECT_EQ(client->Pending(), 1u);
+    client->Poll();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+    EXPECT_TRUE(Get("/text").Ok()) << "the client still works";
 }
 
 TEST_F(HttpFlowTest, CallbackMaySendTheNextRequest) {
