@@ -21,6 +21,7 @@ class LoopbackServer {
 public:
     LoopbackServer() {
         server_.set_keep_alive_timeout(1);
+        server_.set_tcp_nodelay(true);  // else small answers wait out delayed ACKs
     }
     ~LoopbackServer() {
         OpenGate();
