@@ -1,8 +1,8 @@
 #include "net/http/CurlGlobal.h"
 
-#include <mutex>
-
 #include <curl/curl.h>
+
+#include <mutex>
 
 namespace net {
 

@@ -38,7 +38,8 @@ HttpRequestId HttpClient::Send(HttpRequest request, HttpCallback callback) {
     }
     const CURLMcode added = curl_multi_add_handle(multi_, transfer->Easy());
     if (added != CURLM_OK) {
-        transfer->Refuse(std::string("could not start the transfer: ") + curl_multi_strerror(added));
+        transfer->Refuse(std::string("could not start the transfer: ") +
+                         curl_multi_strerror(added));
         ready_.push_back(std::move(transfer));
         return id;
     }
@@ -57,7 +58,8 @@ bool HttpClient::Cancel(HttpRequestId id) {
         ready_.erase(it);
         return true;
     }
-    if (auto it = std::find_if(delivering_.begin(), delivering_.end(), matches); it != delivering_.end()) {
+    if (auto it = std::find_if(delivering_.begin(), delivering_.end(), matches);
+        it != delivering_.end()) {
         it->reset();  // Deliver() skips the empty slot
         return true;
     }
@@ -93,7 +95,8 @@ void HttpClient::Wait(std::chrono::milliseconds maxWait) {
 }
 
 size_t HttpClient::Pending() const {
-    const auto waiting = std::count_if(delivering_.begin(), delivering_.end(), [](const auto& t) { return t != nullptr; });
+    const auto waiting = std::count_if(delivering_.begin(), delivering_.end(),
+                                       [](const auto& t) { return t != nullptr; });
     return active_.size() + ready_.size() + static_cast<size_t>(waiting);
 }
 
@@ -118,7 +121,8 @@ void HttpClient::CollectFinished() {
 void HttpClient::Deliver() {
     // Only what was ready when this pass began: requests refused at once inside a callback's
     // Send() wait for the next Poll(), so a callback that retries can't spin here.
-    delivering_.assign(std::make_move_iterator(ready_.begin()), std::make_move_iterator(ready_.end()));
+    delivering_.assign(std::make_move_iterator(ready_.begin()),
+                       std::make_move_iterator(ready_.end()));
     ready_.clear();
     for (size_t i = 0; i < delivering_.size(); ++i) {
         std::unique_ptr<HttpTransfer> transfer = std::move(delivering_[i]);
@@ -140,11 +144,17 @@ void HttpClient::LogOutcome(const HttpTransfer& transfer) const {
     line += " -> ";
     switch (r.result) {
         case HttpResult::Success:
-        case HttpResult::ProtocolError: line += std::to_string(r.status); break;
+        case HttpResult::ProtocolError:
+            line += std::to_string(r.status);
+            break;
         // curl's own messages name hosts and ports, never paths, queries or header values.
-        case HttpResult::ConnectionError: line += "failed: " + r.error; break;
+        case HttpResult::ConnectionError:
+            line += "failed: " + r.error;
+            break;
         // The refusal text may quote the body, so it stays out of the log.
-        case HttpResult::DataProcessingError: line += "unusable answer"; break;
+        case HttpResult::DataProcessingError:
+            line += "unusable answer";
+            break;
     }
     line += " (" + std::to_string(transfer.ElapsedMicros() / 1000) + " ms)";
     settings_.log(r.result, line);

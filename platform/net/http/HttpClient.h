@@ -23,7 +23,7 @@
 namespace net {
 
 class HttpClient {
-public:
+  public:
     explicit HttpClient(HttpSettings settings = {});
     // Aborts whatever is still pending; those callbacks never run.
     ~HttpClient();
@@ -45,7 +45,7 @@ public:
     [[nodiscard]] size_t Pending() const;
     [[nodiscard]] const HttpSettings& Settings() const { return settings_; }
 
-private:
+  private:
     void CollectFinished();
     void Deliver();
     void LogOutcome(const HttpTransfer& transfer) const;

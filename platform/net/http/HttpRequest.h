@@ -35,7 +35,8 @@ struct HttpRequest {
         r.url = std::move(url);
         return r;
     }
-    [[nodiscard]] static HttpRequest Post(std::string url, std::string body, std::string contentType) {
+    [[nodiscard]] static HttpRequest Post(std::string url, std::string body,
+                                          std::string contentType) {
         HttpRequest r;
         r.method = HttpMethod::Post;
         r.url = std::move(url);

@@ -6,10 +6,14 @@ namespace net {
 
 std::string_view HttpResultName(HttpResult result) {
     switch (result) {
-        case HttpResult::Success: return "Success";
-        case HttpResult::ConnectionError: return "ConnectionError";
-        case HttpResult::ProtocolError: return "ProtocolError";
-        case HttpResult::DataProcessingError: return "DataProcessingError";
+        case HttpResult::Success:
+            return "Success";
+        case HttpResult::ConnectionError:
+            return "ConnectionError";
+        case HttpResult::ProtocolError:
+            return "ProtocolError";
+        case HttpResult::DataProcessingError:
+            return "DataProcessingError";
     }
     return "ConnectionError";
 }

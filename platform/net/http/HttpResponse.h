@@ -21,13 +21,13 @@ enum class HttpResult { Success, ConnectionError, ProtocolError, DataProcessingE
 
 struct HttpResponse {
     HttpResult result = HttpResult::ConnectionError;
-    int status = 0;                    // of the final answer; 0 when none arrived
-    std::vector<HttpHeader> headers;   // of the final answer, in arrival order
-    std::string body;                  // raw bytes (text, JSON, image data)
-    std::string contentType;           // the Content-Type header, "" when absent
-    std::string error;                 // curl's message, "HTTP 404", or the body check's reason
-    std::string url;                   // where the answer came from, after redirects
-    int redirects = 0;                 // redirects followed
+    int status = 0;                   // of the final answer; 0 when none arrived
+    std::vector<HttpHeader> headers;  // of the final answer, in arrival order
+    std::string body;                 // raw bytes (text, JSON, image data)
+    std::string contentType;          // the Content-Type header, "" when absent
+    std::string error;                // curl's message, "HTTP 404", or the body check's reason
+    std::string url;                  // where the answer came from, after redirects
+    int redirects = 0;                // redirects followed
 
     [[nodiscard]] bool Ok() const { return result == HttpResult::Success; }
     // First header of that name, compared without regard to case.

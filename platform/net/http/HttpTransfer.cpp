@@ -16,11 +16,14 @@ namespace {
 constexpr size_t kMaxHeaderBytes = size_t{256} << 10;
 
 bool IsTokenChar(unsigned char c) {
-    return std::isalnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+    return std::isalnum(c) ||
+           std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 bool ValidHeaderName(std::string_view name) {
-    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return IsTokenChar(static_cast<unsigned char>(c)); });
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return IsTokenChar(static_cast<unsigned char>(c));
+    });
 }
 
 // No line breaks or NULs: a value must not be able to start a header or request of its own.
@@ -29,12 +32,15 @@ bool ValidHeaderValue(std::string_view value) {
 }
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() &&
+           EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
 bool IsHttps(std::string_view url) { return StartsWithIgnoringCase(url, "https://"); }
 
-bool HasAllowedScheme(std::string_view url) { return StartsWithIgnoringCase(url, "http://") || IsHttps(url); }
+bool HasAllowedScheme(std::string_view url) {
+    return StartsWithIgnoringCase(url, "http://") || IsHttps(url);
+}
 
 // Seconds to curl's milliseconds; anything not above zero means no limit.
 long ToMillis(double seconds) {
@@ -45,7 +51,9 @@ long ToMillis(double seconds) {
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+    while (!s.empty() &&
+           (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -84,13 +92,16 @@ bool HttpTransfer::Prepare(const HttpSettings& settings) {
         curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https"),
         // An https request never follows a redirect to plain http, where its headers would travel
         // in the clear.
-        curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, IsHttps(request_.url) ? "https" : "http,https"),
+        curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR,
+                         IsHttps(request_.url) ? "https" : "http,https"),
         curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L),
         curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, static_cast<long>(redirects)),
         curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L),
         curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L),
-        curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, ToMillis(request_.connectTimeout.value_or(settings.connectTimeout))),
-        curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, ToMillis(request_.totalTimeout.value_or(settings.totalTimeout))),
+        curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS,
+                         ToMillis(request_.connectTimeout.value_or(settings.connectTimeout))),
+        curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS,
+                         ToMillis(request_.totalTimeout.value_or(settings.totalTimeout))),
         curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L),
         curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_),
         curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &HttpTransfer::OnBody),
@@ -98,7 +109,8 @@ bool HttpTransfer::Prepare(const HttpSettings& settings) {
         curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &HttpTransfer::OnHeader),
         curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this),
         // A declared length over the cap is refused before any of the body is read.
-        curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(std::min<size_t>(maxAnswerBytes_, INT64_MAX))),
+        curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(std::min<size_t>(maxAnswerBytes_, INT64_MAX))),
         // Compressed answers are unpacked; the cap counts the unpacked bytes.
         curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, ""),
         curl_easy_setopt(easy_, CURLOPT_USERAGENT, settings.userAgent.c_str()),
@@ -121,14 +133,18 @@ bool HttpTransfer::SetMethod() {
     } else if (m == HttpMethod::Head) {
         r = curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
     } else {
-        if (m != HttpMethod::Post) r = curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, HttpMethodName(m).data());
+        if (m != HttpMethod::Post)
+            r = curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, HttpMethodName(m).data());
         // DELETE goes without a body unless it has one; the others always send theirs, even empty.
         if (r == CURLE_OK && (m != HttpMethod::Delete || !request_.body.empty())) {
-            r = curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body.size()));
-            if (r == CURLE_OK) r = curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, request_.body.data());
+            r = curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE,
+                                 static_cast<curl_off_t>(request_.body.size()));
+            if (r == CURLE_OK)
+                r = curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, request_.body.data());
         }
     }
-    if (r != CURLE_OK) Refuse(std::string("could not set up the transfer: ") + curl_easy_strerror(r));
+    if (r != CURLE_OK)
+        Refuse(std::string("could not set up the transfer: ") + curl_easy_strerror(r));
     return r == CURLE_OK;
 }
 
@@ -142,7 +158,8 @@ bool HttpTransfer::SetHeaders() {
     for (const HttpHeader& h : request_.headers) {
         // The message names the header but never repeats its value.
         if (!ValidHeaderName(h.name) || !ValidHeaderValue(h.value)) {
-            Refuse("invalid request header '" + (ValidHeaderName(h.name) ? h.name : std::string("?")) + "'");
+            Refuse("invalid request header '" +
+                   (ValidHeaderName(h.name) ? h.name : std::string("?")) + "'");
             return false;
         }
         if (EqualsIgnoringCase(h.name, "Expect")) hasExpect = true;
@@ -192,7 +209,9 @@ size_t HttpTransfer::OnHeader(char* data, size_t size, size_t count, void* self)
     const size_t colon = line.find(':');
     if (colon != std::string_view::npos && !line.starts_with("HTTP/")) {
         std::string_view name = Trim(line.substr(0, colon));
-        if (!name.empty()) t.response_.headers.push_back({std::string(name), std::string(Trim(line.substr(colon + 1)))});
+        if (!name.empty())
+            t.response_.headers.push_back(
+                {std::string(name), std::string(Trim(line.substr(colon + 1)))});
     }
     return n;
 }
@@ -220,11 +239,13 @@ void HttpTransfer::Finish(CURLcode code) {
         response_.body.clear();
     } else if (headersTooLarge_) {
         response_.result = HttpResult::DataProcessingError;
-        response_.error = "answer headers larger than " + std::to_string(kMaxHeaderBytes) + " bytes";
+        response_.error =
+            "answer headers larger than " + std::to_string(kMaxHeaderBytes) + " bytes";
         response_.body.clear();
     } else if (code != CURLE_OK) {
         response_.result = HttpResult::ConnectionError;
-        response_.error = errorBuffer_[0] ? std::string(errorBuffer_) : std::string(curl_easy_strerror(code));
+        response_.error =
+            errorBuffer_[0] ? std::string(errorBuffer_) : std::string(curl_easy_strerror(code));
         response_.body.clear();  // a cut-off body is no answer
     } else if (status >= 400) {
         response_.result = HttpResult::ProtocolError;

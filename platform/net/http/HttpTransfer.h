@@ -2,11 +2,11 @@
 // One request in flight: its curl easy handle, the request it sends (curl reads the body and
 // header strings from here, so they live as long as the handle) and the answer being collected.
 // Used by HttpClient only.
+#include <curl/curl.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-#include <curl/curl.h>
 
 #include "net/http/HttpRequest.h"
 #include "net/http/HttpResponse.h"
@@ -17,7 +17,7 @@ namespace net {
 using HttpRequestId = uint64_t;
 
 class HttpTransfer {
-public:
+  public:
     HttpTransfer(HttpRequestId id, HttpRequest request, HttpCallback callback);
     ~HttpTransfer();
     HttpTransfer(const HttpTransfer&) = delete;
@@ -41,7 +41,7 @@ public:
     HttpResponse TakeResponse() { return std::move(response_); }
     HttpCallback TakeCallback() { return std::move(callback_); }
 
-private:
+  private:
     static size_t OnBody(char* data, size_t size, size_t count, void* self);
     static size_t OnHeader(char* data, size_t size, size_t count, void* self);
     [[nodiscard]] bool SetMethod();

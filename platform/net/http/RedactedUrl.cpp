@@ -1,8 +1,8 @@
 #include "net/http/RedactedUrl.h"
 
-#include <memory>
-
 #include <curl/curl.h>
+
+#include <memory>
 
 #include "net/http/CurlGlobal.h"
 
@@ -35,7 +35,8 @@ std::string RedactedUrl(std::string_view url) {
     std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
     if (!parsed) return kInvalid;
     const std::string text(url);
-    if (curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+    if (curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
+        CURLUE_OK)
         return kInvalid;
     std::string scheme = Part(parsed.get(), CURLUPART_SCHEME);
     std::string host = Part(parsed.get(), CURLUPART_HOST);

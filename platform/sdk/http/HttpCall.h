@@ -21,7 +21,7 @@
 namespace sdk {
 
 class [[nodiscard]] HttpCall {
-public:
+  public:
     HttpCall() = default;
     HttpCall(HttpCall&& other) noexcept = default;
     HttpCall& operator=(HttpCall&& other) noexcept;
@@ -39,7 +39,7 @@ public:
     // The answer, moved out: a call gives its response once.
     net::HttpResponse await_resume();
 
-private:
+  private:
     friend class HttpSystem;
     explicit HttpCall(std::shared_ptr<HttpCallState> state) : state_(std::move(state)) {}
 

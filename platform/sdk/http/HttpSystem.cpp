@@ -11,7 +11,8 @@ namespace sdk {
 net::HttpSettings HttpSystem::WithEngineLog(net::HttpSettings settings) {
     if (!settings.log) {
         settings.log = [](net::HttpResult result, std::string_view line) {
-            engine::Log::Write(result == net::HttpResult::Success ? engine::LogLevel::Log : engine::LogLevel::Warning,
+            engine::Log::Write(result == net::HttpResult::Success ? engine::LogLevel::Log
+                                                                  : engine::LogLevel::Warning,
                                "HTTP " + std::string(line));
         };
     }
@@ -19,7 +20,8 @@ net::HttpSettings HttpSystem::WithEngineLog(net::HttpSettings settings) {
 }
 
 HttpSystem::HttpSystem(net::HttpSettings settings)
-    : owned_(std::make_unique<net::HttpClient>(WithEngineLog(std::move(settings)))), client_(owned_.get()) {}
+    : owned_(std::make_unique<net::HttpClient>(WithEngineLog(std::move(settings)))),
+      client_(owned_.get()) {}
 
 HttpSystem::HttpSystem(net::HttpClient& client) : client_(&client) {}
 
@@ -60,10 +62,11 @@ HttpCall HttpSystem::Send(net::HttpRequest request) {
 }
 
 size_t HttpSystem::OpenCalls() const {
-    return static_cast<size_t>(std::count_if(open_.begin(), open_.end(), [](const std::weak_ptr<HttpCallState>& w) {
-        auto s = w.lock();
-        return s && !s->done;
-    }));
+    return static_cast<size_t>(
+        std::count_if(open_.begin(), open_.end(), [](const std::weak_ptr<HttpCallState>& w) {
+            auto s = w.lock();
+            return s && !s->done;
+        }));
 }
 
 }  // namespace sdk

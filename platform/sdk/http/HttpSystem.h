@@ -19,7 +19,7 @@
 namespace sdk {
 
 class HttpSystem : public engine::RuntimeSystem {
-public:
+  public:
     explicit HttpSystem(net::HttpSettings settings = {});
     explicit HttpSystem(net::HttpClient& client);
     // Leaves the current runtime; calls still waiting end with a ConnectionError, and their
@@ -37,7 +37,7 @@ public:
     // Calls sent and neither answered nor cancelled.
     [[nodiscard]] size_t OpenCalls() const;
 
-private:
+  private:
     static net::HttpSettings WithEngineLog(net::HttpSettings settings);
 
     std::unique_ptr<net::HttpClient> owned_;

@@ -45,12 +45,14 @@ TEST_F(HttpExchangeTest, MethodsSendTheirHeadersAndBody) {
     };
     const std::string big(200000, 'n');  // well past curl's threshold for "Expect: 100-continue"
     const Case cases[] = {
-        {HttpMethod::Post, "k-123", "application/json", R"({"note":60})", R"(POST|k-123|application/json|{"note":60})"},
+        {HttpMethod::Post, "k-123", "application/json", R"({"note":60})",
+         R"(POST|k-123|application/json|{"note":60})"},
         {HttpMethod::Put, "k-123", "text/plain", "lesson 4", "PUT|k-123|text/plain|lesson 4"},
         {HttpMethod::Patch, "k-123", "text/plain", "", "PATCH|k-123|text/plain|"},
         {HttpMethod::Delete, "k-123", "text/plain", "why", "DELETE|k-123|text/plain|why"},
         {HttpMethod::Delete, "k-123", "", "", "DELETE|k-123||"},
-        {HttpMethod::Post, "k-big", "application/octet-stream", big, "POST|k-big|application/octet-stream|" + big},
+        {HttpMethod::Post, "k-big", "application/octet-stream", big,
+         "POST|k-big|application/octet-stream|" + big},
     };
     for (const Case& c : cases) {
         HttpRequest req;
@@ -60,7 +62,8 @@ TEST_F(HttpExchangeTest, MethodsSendTheirHeadersAndBody) {
         if (!c.contentType.empty()) req.headers.push_back({"Content-Type", c.contentType});
         req.body = c.body;
         net::HttpResponse r = Fetch(req);
-        EXPECT_EQ(r.result, HttpResult::Success) << net::HttpMethodName(c.method) << ": " << r.error;
+        EXPECT_EQ(r.result, HttpResult::Success)
+            << net::HttpMethodName(c.method) << ": " << r.error;
         EXPECT_EQ(r.body, c.echoed) << net::HttpMethodName(c.method);
     }
 }
@@ -102,11 +105,14 @@ TEST_F(HttpExchangeTest, BodyCheckDecidesWhetherASuccessfulAnswerIsUsable) {
         {"/text", net::JsonBodyCheck(), HttpResult::DataProcessingError, "malformed JSON"},
         // An error status stays a ProtocolError: the check only judges answers that succeeded.
         {"/missing", net::JsonBodyCheck(), HttpResult::ProtocolError, "HTTP 404"},
-        {"/text", [](const net::HttpResponse& r) { return r.contentType == "text/plain" ? "" : "not text"; },
+        {"/text",
+         [](const net::HttpResponse& r) { return r.contentType == "text/plain" ? "" : "not text"; },
          HttpResult::Success, ""},
-        {"/image", [](const net::HttpResponse& r) { return r.contentType == "text/plain" ? "" : "not text"; },
+        {"/image",
+         [](const net::HttpResponse& r) { return r.contentType == "text/plain" ? "" : "not text"; },
          HttpResult::DataProcessingError, "not text"},
-        {"/text", [](const net::HttpResponse&) -> std::string { throw std::runtime_error("parser broke"); },
+        {"/text",
+         [](const net::HttpResponse&) -> std::string { throw std::runtime_error("parser broke"); },
          HttpResult::DataProcessingError, "body check failed: parser broke"},
     };
     for (const Case& c : cases) {
@@ -120,7 +126,8 @@ TEST_F(HttpExchangeTest, BodyCheckDecidesWhetherASuccessfulAnswerIsUsable) {
 
 TEST_F(HttpExchangeTest, LogNamesMethodAndPathButNoSecrets) {
     const std::string authority = "127.0.0.1:" + std::to_string(server.Port());
-    const std::string closed = "127.0.0.1:" + std::to_string(http_test::LoopbackServer::ClosedPort());
+    const std::string closed =
+        "127.0.0.1:" + std::to_string(http_test::LoopbackServer::ClosedPort());
     struct Case {
         HttpRequest request;
         std::string expectedStart;
@@ -131,15 +138,19 @@ TEST_F(HttpExchangeTest, LogNamesMethodAndPathButNoSecrets) {
         return r;
     };
     const Case cases[] = {
-        {withSecrets(HttpRequest::Get("http://user:SECRET-pw@" + authority + "/text?token=SECRET-q")),
+        {withSecrets(
+             HttpRequest::Get("http://user:SECRET-pw@" + authority + "/text?token=SECRET-q")),
          "GET http://" + authority + "/text -> 200 ("},
         {withSecrets(HttpRequest::Get("http://" + authority + "/missing?k=SECRET-q#SECRET-f")),
          "GET http://" + authority + "/missing -> 404 ("},
-        {withSecrets(HttpRequest::Post("http://" + authority + "/echo?sig=SECRET-q", "SECRET-body", "text/plain")),
+        {withSecrets(HttpRequest::Post("http://" + authority + "/echo?sig=SECRET-q", "SECRET-body",
+                                       "text/plain")),
          "POST http://" + authority + "/echo -> 200 ("},
-        {withSecrets(HttpRequest::Get("http://" + closed + "/x?key=SECRET-q")), "GET http://" + closed + "/x -> failed: "},
+        {withSecrets(HttpRequest::Get("http://" + closed + "/x?key=SECRET-q")),
+         "GET http://" + closed + "/x -> failed: "},
         {[&] {
-             HttpRequest r = withSecrets(HttpRequest::Get("http://" + authority + "/json-bad?k=SECRET-q"));
+             HttpRequest r =
+                 withSecrets(HttpRequest::Get("http://" + authority + "/json-bad?k=SECRET-q"));
              r.bodyCheck = net::JsonBodyCheck();
              return r;
          }(),

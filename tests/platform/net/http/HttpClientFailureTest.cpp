@@ -12,12 +12,15 @@ using net::HttpRequest;
 using net::HttpResult;
 
 class HttpFailureTest : public http_test::HttpClientFixture {
-protected:
-    bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+  protected:
+    bool Contains(const std::string& text, const std::string& part) {
+        return text.find(part) != std::string::npos;
+    }
 };
 
 TEST_F(HttpFailureTest, TransferFailuresAreConnectionErrorsWithCurlsMessage) {
-    const std::string closed = "http://127.0.0.1:" + std::to_string(http_test::LoopbackServer::ClosedPort());
+    const std::string closed =
+        "http://127.0.0.1:" + std::to_string(http_test::LoopbackServer::ClosedPort());
     const std::string tlsOnPlain = "https://127.0.0.1:" + std::to_string(server.Port()) + "/text";
     struct Case {
         std::string what, url;
@@ -92,9 +95,14 @@ TEST_F(HttpFailureTest, DefaultCapIsSixteenMebibytes) {
 TEST_F(HttpFailureTest, OnlyHttpAndHttpsAreFetched) {
     const std::string hostPort = "127.0.0.1:" + std::to_string(server.Port());
     const std::string refused[] = {
-        "ftp://" + hostPort + "/x", "file:///etc/passwd", "gopher://" + hostPort + "/", "dict://" + hostPort + "/d",
+        "ftp://" + hostPort + "/x",
+        "file:///etc/passwd",
+        "gopher://" + hostPort + "/",
+        "dict://" + hostPort + "/d",
         hostPort + "/text",  // curl would guess http; a URL without a scheme is refused instead
-        "", "httpx://" + hostPort + "/text", "http:/" + hostPort + "/text",
+        "",
+        "httpx://" + hostPort + "/text",
+        "http:/" + hostPort + "/text",
         std::string("http://") + hostPort + std::string("/text\0/x", 8),
     };
     for (const std::string& url : refused) {
@@ -118,7 +126,8 @@ TEST_F(HttpFailureTest, RedirectsToOtherSchemesAreNotFollowed) {
     for (const std::string path : {"/to-file", "/to-ftp"}) {
         net::HttpResponse r = Get(path);
         EXPECT_EQ(r.result, HttpResult::ConnectionError) << path;
-        EXPECT_TRUE(Contains(r.error, "not supported") || Contains(r.error, "disabled")) << path << ": " << r.error;
+        EXPECT_TRUE(Contains(r.error, "not supported") || Contains(r.error, "disabled"))
+            << path << ": " << r.error;
         EXPECT_TRUE(r.body.empty()) << path;
     }
 }

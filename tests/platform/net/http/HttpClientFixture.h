@@ -14,7 +14,7 @@
 namespace http_test {
 
 class HttpClientFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         AddTestRoutes(server);
         ASSERT_TRUE(server.Start());
@@ -23,7 +23,9 @@ protected:
 
     void MakeClient(net::HttpSettings settings) {
         client.reset();
-        settings.log = [this](net::HttpResult, std::string_view line) { logLines.emplace_back(line); };
+        settings.log = [this](net::HttpResult, std::string_view line) {
+            logLines.emplace_back(line);
+        };
         client = std::make_unique<net::HttpClient>(std::move(settings));
     }
 
@@ -35,9 +37,12 @@ protected:
         return got.value_or(net::HttpResponse{});
     }
 
-    net::HttpResponse Get(const std::string& path) { return Fetch(net::HttpRequest::Get(server.Url(path))); }
+    net::HttpResponse Get(const std::string& path) {
+        return Fetch(net::HttpRequest::Get(server.Url(path)));
+    }
 
-    // Declared first so it outlives the client: the client's connections close before the server stops.
+    // Declared first so it outlives the client: the client's connections close before the server
+    // stops.
     LoopbackServer server;
     std::vector<std::string> logLines;
     std::unique_ptr<net::HttpClient> client;

@@ -32,7 +32,7 @@ TEST_F(HttpFlowTest, RedirectsAreFollowedUpToTheLimit) {
         {3, 2, HttpResult::ConnectionError},
         {1, 0, HttpResult::ConnectionError},
         {0, 0, HttpResult::Success},
-        {20, 1000, HttpResult::Success},           // large limits are clamped to 20 ...
+        {20, 1000, HttpResult::Success},          // large limits are clamped to 20 ...
         {21, 1000, HttpResult::ConnectionError},  // ... so a redirect loop still ends
         {1, -3, HttpResult::ConnectionError},
     };
@@ -40,7 +40,8 @@ TEST_F(HttpFlowTest, RedirectsAreFollowedUpToTheLimit) {
         HttpRequest req = HttpRequest::Get(server.Url("/redirect/" + std::to_string(c.hops)));
         req.maxRedirects = c.limit;
         net::HttpResponse r = Fetch(req);
-        const std::string label = std::to_string(c.hops) + " hops, limit " + std::to_string(c.limit.value_or(-99));
+        const std::string label =
+            std::to_string(c.hops) + " hops, limit " + std::to_string(c.limit.value_or(-99));
         ASSERT_EQ(r.result, c.expected) << label << ": " << r.error;
         if (c.expected == HttpResult::Success) {
             EXPECT_EQ(r.body, "arrived") << label;
@@ -58,7 +59,9 @@ TEST_F(HttpFlowTest, FiftyConcurrentRequestsAllGetTheirOwnAnswer) {
     std::set<net::HttpRequestId> ids;
     for (int i = 0; i < kCount; ++i)
         ids.insert(client->Send(HttpRequest::Get(server.Url("/number?n=" + std::to_string(i))),
-                                [&answers, i](net::HttpResponse r) { answers[static_cast<size_t>(i)] = std::move(r); }));
+                                [&answers, i](net::HttpResponse r) {
+                                    answers[static_cast<size_t>(i)] = std::move(r);
+                                }));
     EXPECT_EQ(ids.size(), static_cast<size_t>(kCount));
     EXPECT_EQ(ids.count(0), 0u);
     EXPECT_EQ(client->Pending(), static_cast<size_t>(kCount));
@@ -73,8 +76,8 @@ TEST_F(HttpFlowTest, FiftyConcurrentRequestsAllGetTheirOwnAnswer) {
 
 TEST_F(HttpFlowTest, CancelledRequestNeverCallsBack) {
     bool slowAnswered = false;
-    const net::HttpRequestId slow =
-        client->Send(HttpRequest::Get(server.Url("/slow")), [&](net::HttpResponse) { slowAnswered = true; });
+    const net::HttpRequestId slow = client->Send(HttpRequest::Get(server.Url("/slow")),
+                                                 [&](net::HttpResponse) { slowAnswered = true; });
     for (int i = 0; i < 5; ++i) {
         client->Wait(std::chrono::milliseconds(10));
         client->Poll();
@@ -95,7 +98,8 @@ TEST_F(HttpFlowTest, CancelledRequestNeverCallsBack) {
 TEST_F(HttpFlowTest, AnsweredRequestCanNoLongerBeCancelled) {
     std::optional<net::HttpRequestId> id;
     bool cancelledInside = true;
-    id = client->Send(HttpRequest::Get(server.Url("/text")), [&](net::HttpResponse) { cancelledInside = client->Cancel(*id); });
+    id = client->Send(HttpRequest::Get(server.Url("/text")),
+                      [&](net::HttpResponse) { cancelledInside = client->Cancel(*id); });
     ASSERT_TRUE(http_test::PollUntil(*client, [&] { return client->Pending() == 0; }));
     EXPECT_FALSE(cancelledInside) << "its own callback is running";
     EXPECT_FALSE(client->Cancel(*id));
@@ -109,7 +113,8 @@ TEST_F(HttpFlowTest, CallbackMayCancelAnotherAnswerOfTheSamePoll) {
         calls.push_back("first");
         EXPECT_TRUE(client->Cancel(second));
     });
-    second = client->Send(HttpRequest::Get("ftp://b/"), [&](net::HttpResponse) { calls.push_back("second"); });
+    second = client->Send(HttpRequest::Get("ftp://b/"),
+                          [&](net::HttpResponse) { calls.push_back("second"); });
     EXPECT_EQ(client->Pending(), 2u);
     client->Poll();
     EXPECT_EQ(calls, std::vector<std::string>{"first"});
@@ -122,7 +127,8 @@ TEST_F(HttpFlowTest, ThrowingCallbackLeavesTheOtherAnswersQueued) {
         calls.push_back("first");
         throw std::runtime_error("callback broke");
     });
-    client->Send(HttpRequest::Get("ftp://b/"), [&](net::HttpResponse) { calls.push_back("second"); });
+    client->Send(HttpRequest::Get("ftp://b/"),
+                 [&](net::HttpResponse) { calls.push_back("second"); });
     EXPECT_THROW(client->Poll(), std::runtime_error);
     EXPECT_EQ(client->Pending(), 1u);
     client->Poll();
@@ -135,8 +141,10 @@ TEST_F(HttpFlowTest, CallbackMaySendTheNextRequest) {
     client->Send(HttpRequest::Get(server.Url("/text")), [&](net::HttpResponse first) {
         bodies.push_back(first.body);
         // Refused at once, yet answered by a later Poll(), not inside this one.
-        client->Send(HttpRequest::Get("file:///x"), [&](net::HttpResponse r) { bodies.push_back(r.error); });
-        client->Send(HttpRequest::Get(server.Url("/number?n=2")), [&](net::HttpResponse r) { bodies.push_back(r.body); });
+        client->Send(HttpRequest::Get("file:///x"),
+                     [&](net::HttpResponse r) { bodies.push_back(r.error); });
+        client->Send(HttpRequest::Get(server.Url("/number?n=2")),
+                     [&](net::HttpResponse r) { bodies.push_back(r.body); });
         EXPECT_EQ(client->Pending(), 2u);
     });
     ASSERT_TRUE(http_test::PollUntil(*client, [&] { return bodies.size() == 1; }));

@@ -2,9 +2,8 @@
 // A real HTTP server on an ephemeral 127.0.0.1 port, run on its own thread for the length of a
 // test. Register routes on Routes() before Start(). Handlers that must hold an answer back wait
 // on the gate, which the destructor opens so the server can always stop.
-#include <httplib.h>
-
 #include <arpa/inet.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,7 +17,7 @@
 namespace http_test {
 
 class LoopbackServer {
-public:
+  public:
     LoopbackServer() {
         server_.set_keep_alive_timeout(1);
         server_.set_tcp_nodelay(true);  // else small answers wait out delayed ACKs
@@ -40,7 +39,8 @@ public:
         port_ = server_.bind_to_any_port("127.0.0.1");
         if (port_ <= 0) return false;
         thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 500 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        for (int i = 0; i < 500 && !server_.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return server_.is_running();
     }
 
@@ -85,7 +85,7 @@ public:
         return port;
     }
 
-private:
+  private:
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;

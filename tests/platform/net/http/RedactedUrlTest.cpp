@@ -15,7 +15,8 @@ struct RedactCase {
 
 TEST(RedactedUrlTest, KeepsOnlySchemeHostPortAndPath) {
     const RedactCase cases[] = {
-        {"https://api.example.com/v1/lessons?api_key=SECRET#SECRET", "https://api.example.com/v1/lessons"},
+        {"https://api.example.com/v1/lessons?api_key=SECRET#SECRET",
+         "https://api.example.com/v1/lessons"},
         {"http://user:SECRET@songs.example:8080/a/b?token=SECRET", "http://songs.example:8080/a/b"},
         {"http://SECRET@songs.example/a", "http://songs.example/a"},
         {"https://songs.example", "https://songs.example/"},

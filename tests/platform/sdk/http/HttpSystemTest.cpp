@@ -37,7 +37,7 @@ Task FetchOnce(sdk::HttpSystem& http, std::string url, Outcome& out) {
 }
 
 class HttpSystemTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         http_test::AddTestRoutes(server);
         ASSERT_TRUE(server.Start());
@@ -65,7 +65,9 @@ protected:
     // The frame in which each answer was handed out, taken from the client's log line.
     net::HttpSettings FrameRecording() {
         net::HttpSettings settings;
-        settings.log = [this](HttpResult, std::string_view) { deliveredFrames.push_back(Time::frameCount); };
+        settings.log = [this](HttpResult, std::string_view) {
+            deliveredFrames.push_back(Time::frameCount);
+        };
         return settings;
     }
 
@@ -220,8 +222,10 @@ TEST_F(HttpSystemTest, OwnedClientLogsToTheEngineLogWithoutSecrets) {
         return false;
     };
     EXPECT_TRUE(logged(engine::LogLevel::Log, "HTTP GET " + server.Url("/text") + " -> 200 ("));
-    EXPECT_TRUE(logged(engine::LogLevel::Warning, "HTTP GET " + server.Url("/missing") + " -> 404 ("));
-    for (const engine::LogEntry& e : capture.Entries()) EXPECT_EQ(e.text.find("SECRET"), std::string::npos) << e.text;
+    EXPECT_TRUE(
+        logged(engine::LogLevel::Warning, "HTTP GET " + server.Url("/missing") + " -> 404 ("));
+    for (const engine::LogEntry& e : capture.Entries())
+        EXPECT_EQ(e.text.find("SECRET"), std::string::npos) << e.text;
 }
 
 }  // namespace
