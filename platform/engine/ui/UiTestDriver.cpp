@@ -19,12 +19,14 @@ std::optional<Vector2> UiTestDriver::PointIn(const Component& widget, Vector2 fr
 bool UiTestDriver::IsReachable(const Component& widget) {
     const std::optional<Vector2> centre = CenterOf(widget);
     if (!centre) return false;
-    const Component* handler = UiEventSystem::HandlerAt(*centre);
-    if (handler && (handler == &widget || &handler->gameObject() == &widget.gameObject()))
-        return true;
+    // A widget that takes pointers itself must be the one a press goes to; a plain picture
+    // must be (or hold) the top-most target.
+    if (dynamic_cast<const PointerHandler*>(&widget)) {
+        const Component* handler = UiEventSystem::HandlerAt(*centre);
+        return handler && &handler->gameObject() == &widget.gameObject();
+    }
     const SceneObject* hit = UiEventSystem::Raycast(*centre);
-    return hit && (hit == &widget.gameObject() ||
-                   hit->transform().IsChildOf(widget.gameObject().transform()));
+    return hit && hit->transform().IsChildOf(widget.gameObject().transform());
 }
 
 bool UiTestDriver::Click(Runtime& runtime, const Component& widget, double dt) {

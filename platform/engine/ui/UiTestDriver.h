@@ -25,8 +25,9 @@ class UiTestDriver {
     [[nodiscard]] static std::optional<Vector2> CenterOf(const Component& widget) {
         return PointIn(widget, {0.5f, 0.5f});
     }
-    // A press at the widget's centre would reach it: it (or a handler on its object) takes the
-    // press, or its object (or a child of it) is the top-most target there.
+    // A press at the widget's centre would reach it: for a widget that takes pointers, the
+    // press goes to its object; for a plain image or text, its object (or a child) is the
+    // top-most target there.
     [[nodiscard]] static bool IsReachable(const Component& widget);
 
     // Queued for the next frame, as a shell reports them.

@@ -13,9 +13,6 @@ namespace {
 
 using namespace ui_test;
 
-constexpr ScreenRect kA{100, 100, 200, 100};
-constexpr ScreenRect kB{400, 100, 200, 100};
-
 TEST(UiLifetimeTest, AWidgetThatGoesAwayWhilePressedGetsNoMoreEvents) {
     enum Action { DestroyWidget, DestroyCanvas, DeactivateWidget, DeactivateCanvas, DisableSlider, DestroySlider };
     struct Case {

@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the UI tests: a runtime with input, the UI pass and a full-screen canvas on
 // a 1280 x 720 layout, widgets placed at screen rects, and fingers that tap and drag.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ namespace ui_test {
 using namespace engine;
 
 constexpr double kDt = 1.0 / 60;
+// Two buttons' places side by side, and a point away from both.
+constexpr ScreenRect kA{100, 100, 200, 100};
+constexpr ScreenRect kB{400, 100, 200, 100};
+constexpr Vector2 kNowhere{1000, 600};
 
 // A rect transform that puts its object at `r` inside a parent filling the screen.
 inline RectTransform& PlaceAt(SceneObject& o, ScreenRect r) {
@@ -73,6 +78,16 @@ struct UiRig {
         input.PressTouch(finger, at);
         input.ReleaseTouch(finger);
         Frames(2);
+    }
+};
+
+// Counts the clicks of buttons by name.
+struct Clicks {
+    std::map<std::string, int> count;
+    template <class Button>
+    void Watch(Button& b) {
+        count[b.name()];
+        b.onClick.AddListener([this, name = b.name()] { ++count[name]; });
     }
 };
 
