@@ -38,6 +38,7 @@ void TouchObj::Update() {
         engine::PhysicsWorld* world = engine::PhysicsWorld::Current();
         for (const engine::Touch& touch : engine::Input::touches()) {
             if (!cam || !world) break;
+            if (engine::Input::IsPointerOverUI(touch.fingerId)) continue;  // the UI has this finger
             engine::Ray ray = cam->ScreenPointToRay({touch.position.x, touch.position.y, 0});
             hit = world->Raycast(ray, maxDistance, touchInputMask, false);
             if (!hit) continue;

@@ -42,4 +42,9 @@ Vector3 Input::mousePosition() {
     return {p.x, p.y, 0};
 }
 
+bool Input::IsPointerOverUI(int pointerId) {
+    const InputSystem* s = InputSystem::Current();
+    return s && s->IsPointerOverUI(pointerId);
+}
+
 }  // namespace engine

@@ -14,6 +14,8 @@ class Input {
     static constexpr int kLeftButton = 0;
     static constexpr int kRightButton = 1;
     static constexpr int kMiddleButton = 2;
+    // The pointer id of the mouse in UI events (touches use their finger id).
+    static constexpr int kMousePointerId = -1;
 
     [[nodiscard]] static int touchCount();
     // The touch at `index` in the order fingers were first reported; an index out of range
@@ -28,6 +30,12 @@ class Input {
     [[nodiscard]] static bool GetMouseButton(int button);
     // Pointer position in screen pixels, z = 0 (ready for Camera::ScreenPointToRay).
     [[nodiscard]] static Vector3 mousePosition();
+
+    // The pointer (a finger id, or kMousePointerId) went down over a UI widget: the UI has
+    // taken it for its whole life, up to and including the frame it ends in, so world code
+    // (ray casts into the scene) should skip it. With mouse simulation the mouse follows the
+    // first finger.
+    [[nodiscard]] static bool IsPointerOverUI(int pointerId);
 };
 
 }  // namespace engine

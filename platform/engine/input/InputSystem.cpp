@@ -21,7 +21,29 @@ bool Contains(const std::vector<int>& ids, int id) {
 
 InputSystem::InputSystem() { LiveSystems().push_back(this); }
 
-InputSystem::~InputSystem() { std::erase(LiveSystems(), this); }
+InputSystem::~InputSystem() {
+    std::erase(LiveSystems(), this);
+    // Copy: a listener may detach itself while it hears the news.
+    const std::vector<FrameListener*> listeners = frameListeners_;
+    frameListeners_.clear();
+    for (FrameListener* l : listeners) l->OnInputSystemDestroyed(*this);
+}
+
+void InputSystem::AddFrameListener(FrameListener* listener) {
+    if (listener && std::find(frameListeners_.begin(), frameListeners_.end(), listener) ==
+                        frameListeners_.end())
+        frameListeners_.push_back(listener);
+}
+
+void InputSystem::RemoveFrameListener(FrameListener* listener) {
+    std::erase(frameListeners_, listener);
+}
+
+void InputSystem::SetPointersOverUI(std::span<const int> pointerIds) {
+    pointersOverUi_.assign(pointerIds.begin(), pointerIds.end());
+}
+
+bool InputSystem::IsPointerOverUI(int pointerId) const { return Contains(pointersOverUi_, pointerId); }
 
 InputSystem* InputSystem::Current() {
     auto& live = LiveSystems();
@@ -34,15 +56,15 @@ void InputSystem::PressTouch(int fingerId, Vector2 position) {
     if (simulateMouse_ && primaryFinger_ < 0) {
         primaryFinger_ = fingerId;
         sourceButtons_[0] = true;
-        queue_.push_back({EventType::MousePress, 0, position});
+        queue_.push_back({EventType::MousePress, 0, position, true});
     } else if (simulateMouse_ && primaryFinger_ == fingerId) {
-        queue_.push_back({EventType::MouseMove, 0, position});
+        queue_.push_back({EventType::MouseMove, 0, position, true});
     }
 }
 
 void InputSystem::MoveTouch(int fingerId, Vector2 position) {
     queue_.push_back({EventType::Move, fingerId, position});
-    if (primaryFinger_ == fingerId) queue_.push_back({EventType::MouseMove, 0, position});
+    if (primaryFinger_ == fingerId) queue_.push_back({EventType::MouseMove, 0, position, true});
 }
 
 void InputSystem::ReleaseTouch(int fingerId) {
@@ -51,7 +73,7 @@ void InputSystem::ReleaseTouch(int fingerId) {
     if (primaryFinger_ == fingerId) {
         primaryFinger_ = -1;
         sourceButtons_[0] = false;
-        queue_.push_back({EventType::MouseRelease, 0, {}});
+        queue_.push_back({EventType::MouseRelease, 0, {}, true});
     }
 }
 
@@ -61,7 +83,7 @@ void InputSystem::CancelTouch(int fingerId) {
     if (primaryFinger_ == fingerId) {
         primaryFinger_ = -1;
         sourceButtons_[0] = false;
-        queue_.push_back({EventType::MouseRelease, 0, {}});
+        queue_.push_back({EventType::MouseRelease, 0, {}, true});
     }
 }
 
@@ -131,7 +153,10 @@ bool InputSystem::ApplyMouse(const Event& e) {
         case EventType::MousePress:
             if (up_[b]) return false;  // released this frame: the new press shows next frame
             mousePosition_ = e.position;
-            if (!held_[b]) held_[b] = down_[b] = true;
+            if (!held_[b]) {
+                held_[b] = down_[b] = true;
+                if (b == 0) mouseFromTouch_ = e.fromTouch;
+            }
             return true;
         case EventType::MouseMove:
             // The frame a button goes down shows the press point, as a touch's Began frame does.
@@ -188,6 +213,12 @@ void InputSystem::ProcessInput() {
             f.phase = TouchPhase::Moved;
         frame_.push_back({f.id, f.position, delta, f.phase});
     }
+
+    // Copy: a listener may attach or detach listeners while it runs.
+    const std::vector<FrameListener*> listeners = frameListeners_;
+    for (FrameListener* l : listeners)
+        if (std::find(frameListeners_.begin(), frameListeners_.end(), l) != frameListeners_.end())
+            l->OnInputFrame(*this);
 }
 
 bool InputSystem::GetMouseButtonDown(int button) const {

@@ -20,6 +20,19 @@ class InputSystem : public RuntimeSystem {
   public:
     static constexpr int kMouseButtons = 3;
 
+    // Code that must see each frame's input as soon as it is built, before any Update reads it
+    // (the UI pointer pass). Listeners run at the end of ProcessInput in the order they were
+    // added, whatever order the systems were registered with the runtime in.
+    class FrameListener {
+      public:
+        virtual void OnInputFrame(InputSystem& input) = 0;
+        // The InputSystem is being destroyed; it calls the listener no more.
+        virtual void OnInputSystemDestroyed(InputSystem& input) = 0;
+
+      protected:
+        ~FrameListener() = default;
+    };
+
     // The newest InputSystem becomes the current one until it is destroyed.
     InputSystem();
     ~InputSystem() override;
@@ -48,12 +61,22 @@ class InputSystem : public RuntimeSystem {
 
     void ProcessInput() override;
 
+    void AddFrameListener(FrameListener* listener);
+    void RemoveFrameListener(FrameListener* listener);
+
     // This frame's state (Input:: reads these).
     [[nodiscard]] std::span<const Touch> touches() const { return frame_; }
     [[nodiscard]] bool GetMouseButtonDown(int button) const;
     [[nodiscard]] bool GetMouseButtonUp(int button) const;
     [[nodiscard]] bool GetMouseButton(int button) const;
     [[nodiscard]] Vector2 mousePosition() const { return mousePosition_; }
+    // Button 0's latest press came from the first finger (mouse simulation), not a real mouse.
+    [[nodiscard]] bool mouseFromTouch() const { return mouseFromTouch_; }
+
+    // Pointers (finger ids, or Input::kMousePointerId) that the UI has taken this frame; the UI
+    // pass sets the whole list after each ProcessInput.
+    void SetPointersOverUI(std::span<const int> pointerIds);
+    [[nodiscard]] bool IsPointerOverUI(int pointerId) const;
     // Events waiting for a later frame (tests, diagnostics).
     [[nodiscard]] size_t PendingEventCount() const { return queue_.size(); }
 
@@ -71,6 +94,7 @@ class InputSystem : public RuntimeSystem {
         EventType type;
         int id;  // finger id, or mouse button
         Vector2 position;
+        bool fromTouch = false;  // a mouse event simulated from the first finger
     };
     struct Finger {
         int id;
@@ -95,6 +119,9 @@ class InputSystem : public RuntimeSystem {
     std::array<bool, kMouseButtons> down_{};
     std::array<bool, kMouseButtons> up_{};
     Vector2 mousePosition_;
+    bool mouseFromTouch_ = false;
+    std::vector<int> pointersOverUi_;
+    std::vector<FrameListener*> frameListeners_;
 
     bool simulateMouse_ = true;
     // Source side: what has been reported down so far, for mouse simulation and CancelAll.

@@ -7,6 +7,8 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -25,6 +27,11 @@ Rgba8 ToBytes(Color c, float shade = 1) {
 
 Vector4 ToClip(const Matrix4x4& m, Vector3 p) { return m.Multiply({p.x, p.y, p.z, 1}); }
 
+// A text laid out by a RectTransform under a canvas belongs to the screen-space UI.
+bool IsScreenSpace(const Text& text) {
+    return text.GetComponent<RectTransform>() && text.gameObject().GetComponentInParent<Canvas>();
+}
+
 const Material* MaterialOf(const MeshRenderer& renderer) {
     if (renderer.material()) return renderer.material().get();
     for (const MaterialPtr& m : renderer.materials)
@@ -36,7 +43,8 @@ const Material* MaterialOf(const MeshRenderer& renderer) {
 
 SceneRasterizer::SceneRasterizer() : SceneRasterizer(Options{}) {}
 
-SceneRasterizer::SceneRasterizer(Options options) : options_(std::move(options)) {
+SceneRasterizer::SceneRasterizer(Options options)
+    : options_(std::move(options)), ui_(options_.fontPath) {
     options_.lightDirection = options_.lightDirection.Normalized();
     options_.depthBias = std::clamp(options_.depthBias, 0.0f, 0.99f);
 }
@@ -75,6 +83,8 @@ void SceneRasterizer::RenderInto(const Runtime& runtime, const Camera& camera,
     DrawMeshes(runtime, viewProjection, camera.transform().position());
     DrawParticles(runtime, viewProjection);
     DrawLabels(runtime, viewProjection);
+    ui_.Draw(runtime, canvas_);
+    stats_.uiNodes = ui_.LastStats().nodes;
 }
 
 void SceneRasterizer::DrawMeshes(const Runtime& runtime, const Matrix4x4& viewProjection,
@@ -186,6 +196,7 @@ void SceneRasterizer::DrawLabels(const Runtime& runtime, const Matrix4x4& viewPr
     labels_.clear();
     for (const Text* text : runtime.FindObjectsOfType<Text>()) {
         if (!text->enabled() || text->text.empty() || !(text->fontSize > 0)) continue;
+        if (IsScreenSpace(*text)) continue;  // drawn by the UI pass
         const Vector4 clip = ToClip(viewProjection, text->transform().position());
         if (!(clip.w >= nearPlane_) || clip.w > farPlane_) continue;  // behind the camera
         labels_.push_back(

@@ -1,8 +1,8 @@
 #pragma once
 // Software renderer of the scene model: draws what a Camera sees into an RGBA8 image without a
 // display or GPU. Opaque meshes are depth-buffered, translucent ones (material alpha < 1) are
-// blended back to front after them, then playing particle systems as dots and world Text labels
-// on top. Faces are lit from a fixed direction so boxes read as solid while flat colours stay
+// blended back to front after them, then playing particle systems as dots, world Text labels,
+// and last the screen-space UI (UiRasterizer) over everything. Faces are lit from a fixed direction so boxes read as solid while flat colours stay
 // recognisable; both sides of every triangle are drawn (lanes and bars are single quads).
 //
 // The projection uses the target image's aspect ratio (not the camera's pixel size), so a
@@ -12,6 +12,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
+#include "engine/render/UiRasterizer.h"
 #include "engine/render/raster/LabelFont.h"
 #include "engine/render/raster/RasterCanvas.h"
 #include "engine/render/raster/RasterImage.h"
@@ -41,6 +42,7 @@ class SceneRasterizer {
         int triangles = 0;  // submitted, before clipping
         int labels = 0;
         int particleSystems = 0;
+        int uiNodes = 0;  // UI objects drawn over the world
     };
 
     SceneRasterizer();
@@ -81,6 +83,7 @@ class SceneRasterizer {
     RasterCanvas canvas_;
     LabelFont font_;
     bool fontTried_ = false;
+    UiRasterizer ui_;
     float nearPlane_ = 0.01f;
     float farPlane_ = 1000;
     std::vector<Translucent> translucent_;

@@ -16,7 +16,7 @@ void Slider::MoveTo(const PointerEventData& e) {
     auto* rt = GetComponent<RectTransform>();
     if (!rt) return;
     const ScreenRect r = rt->ScreenRectOn(UiLayout::ScreenWidth(), UiLayout::ScreenHeight());
-    if (r.width <= 0) return;
+    if (!(r.width > 0)) return;  // also a NaN size: the value must stay a number
     const float t = std::clamp((e.position.x - r.x) / r.width, 0.0f, 1.0f);
     SetValue(minValue + (maxValue - minValue) * t);
 }
