@@ -1,8 +1,12 @@
 #include "app/scenes/SceneList.h"
 
 #include "app/scenes/PlaceholderScene.h"
+#include "app/ui/AsyncLoader.h"
 
 namespace scenes {
+
+static_assert(AsyncLoader::kScreenPianoBuildIndex == kScreenPianoBuildIndex, "the loader loads the play scene by index");
+
 namespace {
 
 // Buttons of the placeholder pages, so the app can be walked from page to page.
