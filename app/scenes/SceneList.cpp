@@ -1,0 +1,46 @@
+#include "app/scenes/SceneList.h"
+
+#include "app/scenes/PlaceholderScene.h"
+#include "app/ui/AsyncLoader.h"
+
+namespace scenes {
+
+static_assert(AsyncLoader::kScreenPianoBuildIndex == kScreenPianoBuildIndex, "the loader loads the play scene by index");
+
+namespace {
+
+// Buttons of the placeholder pages, so the app can be walked from page to page.
+PlaceholderPage PageFor(std::string_view sceneName) {
+    PlaceholderPage page{std::string(sceneName), {}};
+    if (sceneName == "DASHBOARD") {
+        page.links = {{"Play", "precalibration"}, {"Profile", "profile"}, {"About", "about clavora"}};
+    } else if (sceneName == "Pre-Calibration") {
+        page.links = {{"On-screen piano", kAsyncScreenPianoScene, true}, {"Real piano", "ar mode"},
+                      {"Training", "ar modeTraining"}};
+    } else if (sceneName == "Profile") {
+        page.links = {{"Edit", "setup profile 1"}};
+    }
+    return page;
+}
+
+}  // namespace
+
+void RegisterSceneList(engine::Runtime& rt, const SceneListSettings& settings) {
+    for (std::string_view name : kBuildScenes) {
+        if (name == kStartupScene)
+            RegisterStartup(rt, settings.startup);
+        else if (name == kAsyncScreenPianoScene)
+            RegisterAsyncScreenPiano(rt, settings.loader);
+        else if (name == kScreenPianoScene)
+            RegisterScreenPiano(rt, settings.screenPiano);
+        else
+            RegisterPlaceholder(rt, std::string(name), PageFor(name));
+    }
+}
+
+bool StartApp(engine::Runtime& rt, const SceneListSettings& settings) {
+    RegisterSceneList(rt, settings);
+    return rt.LoadSceneImmediate(kStartupScene);
+}
+
+}  // namespace scenes
