@@ -35,7 +35,20 @@ void RemoteConfigService::Register(Router& router) {
     router.Get(
         prefix + "/env/catalog", Router::Access::ApiKey,
         [](const httplib::Request&) { return FaultInjector::CatalogTarget(); },
-        [this](const httplib::Request&, httplib::Response& res) { AnswerCatalog(res); });
+        [this](const httplib::Request& req, httplib::Response& res) { AnswerCatalog(req, res); });
+}
+
+bool RemoteConfigService::AcceptsBody(const httplib::Request& req, httplib::Response& res) {
+    if (!IsJsonContentType(req.get_header_value("Content-Type"))) {
+        JsonReply::Error(res, 400, "Content-Type must be application/json");
+        return false;
+    }
+    const ConfigRequestBody::ParseResult body = ConfigRequestBody::Parse(req.body);
+    if (!body.body) {
+        JsonReply::Error(res, 400, body.error);
+        return false;
+    }
+    return true;
 }
 
 void RemoteConfigService::AnswerConfig(const httplib::Request& req, httplib::Response& res) const {
@@ -44,13 +57,7 @@ void RemoteConfigService::AnswerConfig(const httplib::Request& req, httplib::Res
         JsonReply::Error(res, 400, "invalid configuration name");
         return;
     }
-    if (!IsJsonContentType(req.get_header_value("Content-Type"))) {
-        JsonReply::Error(res, 400, "Content-Type must be application/json");
-        return;
-    }
-    const ConfigRequestBody::ParseResult body = ConfigRequestBody::Parse(req.body);
-    if (!body.body) {
-        JsonReply::Error(res, 400, body.error);
+    if (!AcceptsBody(req, res)) {
         return;
     }
     const ConfigStore::LoadResult loaded = store_.Load(name);
@@ -75,7 +82,11 @@ void RemoteConfigService::AnswerConfig(const httplib::Request& req, httplib::Res
                                      {"seg", nlohmann::json::array()}}}});
 }
 
-void RemoteConfigService::AnswerCatalog(httplib::Response& res) const {
+void RemoteConfigService::AnswerCatalog(const httplib::Request& req, httplib::Response& res) const {
+    // The app sends its usual body with the catalogue request too; when one comes, it is checked.
+    if (!req.body.empty() && !AcceptsBody(req, res)) {
+        return;
+    }
     nlohmann::json entries = nlohmann::json::array();
     for (const ConfigDocument& doc : store_.LoadAll()) {
         entries.push_back({{"n", doc.name}, {"h", doc.hash}});

@@ -9,6 +9,7 @@
 
 #include "localcloud/ApiKeyCheck.h"
 #include "localcloud/FaultInjector.h"
+#include "localcloud/HttpServer.h"
 #include "localcloud/RequestTally.h"
 
 namespace localcloud {
@@ -27,7 +28,7 @@ public:
     void Get(const std::string& pattern, Access access, TargetOf target, Handler handler);
     void Post(const std::string& pattern, Access access, TargetOf target, Handler handler);
 
-    [[nodiscard]] httplib::Server& Server() { return server_; }
+    [[nodiscard]] HttpServer& Server() { return server_; }
 
 private:
     [[nodiscard]] httplib::Server::Handler Wrap(Access access, TargetOf target, Handler handler);
@@ -36,7 +37,7 @@ private:
     FaultInjector& faults_;
     RequestTally& tally_;
     ApiKeyCheck keyCheck_;
-    httplib::Server server_;
+    HttpServer server_;
 };
 
 }  // namespace localcloud
