@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <regex>
@@ -229,9 +230,11 @@ TEST_F(RemoteConfigServiceTest, RequestLogShowsMethodAndPathButNeverTheKeyOrBody
     ASSERT_TRUE(GetCatalog());
     server->Stop();
     std::lock_guard lock(*linesMutex);
-    EXPECT_EQ(*lines, (std::vector<std::string>{"POST /api/v1/config/legal/dynamic 200",
-                                                "POST /api/v1/config/legal/dynamic 401",
-                                                "GET /api/v1/env/catalog 200"}));
+    // A line is written after its answer has gone out, so lines of back-to-back requests may swap.
+    std::sort(lines->begin(), lines->end());
+    EXPECT_EQ(*lines, (std::vector<std::string>{"GET /api/v1/env/catalog 200",
+                                                "POST /api/v1/config/legal/dynamic 200",
+                                                "POST /api/v1/config/legal/dynamic 401"}));
 }
 
 }  // namespace
