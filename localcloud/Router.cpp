@@ -10,16 +10,12 @@ namespace {
 
 // Largest request body accepted; the clients send a few dozen bytes.
 constexpr size_t kMaxPayload = 1 << 20;
-// Idle keep-alive connections are closed after this many seconds, which also bounds how long
-// stopping waits for a client that keeps its connection open.
-constexpr time_t kKeepAliveSeconds = 2;
 
 }  // namespace
 
 Router::Router(FaultInjector& faults, RequestTally& tally, ApiKeyCheck keyCheck, RequestLog log)
     : faults_(faults), tally_(tally), keyCheck_(std::move(keyCheck)) {
     server_.set_payload_max_length(kMaxPayload);
-    server_.set_keep_alive_timeout(kKeepAliveSeconds);
     // Answers that httplib produces itself (no route, bad request line, body too large) and error
     // answers a handler left without a body get a JSON error body like every other error.
     server_.set_error_handler([](const httplib::Request&, httplib::Response& res) {
@@ -32,7 +28,12 @@ Router::Router(FaultInjector& faults, RequestTally& tally, ApiKeyCheck keyCheck,
     });
     if (log) {
         server_.set_logger([log = std::move(log)](const httplib::Request& req, const httplib::Response& res) {
-            log(req.method + " " + req.path + " " + std::to_string(res.status));
+            // The path is decoded; control characters in it must not break the log into lines.
+            std::string path = req.path;
+            for (char& c : path) {
+                c = (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+            }
+            log(req.method + " " + path + " " + std::to_string(res.status));
         });
     }
 }

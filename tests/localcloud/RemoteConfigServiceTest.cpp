@@ -228,11 +228,13 @@ TEST_F(RemoteConfigServiceTest, RequestLogShowsMethodAndPathButNeverTheKeyOrBody
     ASSERT_TRUE(PostConfig("legal"));
     ASSERT_TRUE(PostConfig("legal", kBody, "wrong-key"));
     ASSERT_TRUE(GetCatalog());
+    ASSERT_TRUE(PostConfig("le%0Agal%0D"));
     server->Stop();
     std::lock_guard lock(*linesMutex);
     // A line is written after its answer has gone out, so lines of back-to-back requests may swap.
     std::sort(lines->begin(), lines->end());
     EXPECT_EQ(*lines, (std::vector<std::string>{"GET /api/v1/env/catalog 200",
+                                                "POST /api/v1/config/le?gal?/dynamic 400",
                                                 "POST /api/v1/config/legal/dynamic 200",
                                                 "POST /api/v1/config/legal/dynamic 401"}));
 }
