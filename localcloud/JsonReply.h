@@ -1,0 +1,16 @@
+#pragma once
+// Helpers that fill an answer with a JSON body. Error answers carry {"error": message, "status": code}.
+#include <string_view>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+namespace localcloud {
+
+class JsonReply {
+public:
+    static void Send(httplib::Response& res, int status, const nlohmann::json& body);
+    static void Error(httplib::Response& res, int status, std::string_view message);
+};
+
+}  // namespace localcloud
