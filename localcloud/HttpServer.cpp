@@ -1,5 +1,7 @@
 #include "localcloud/HttpServer.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -29,6 +31,9 @@ HttpServer::HttpServer() {
 }
 
 bool HttpServer::process_and_close_socket(socket_t sock) {
+    // Small answers go out at once instead of waiting for the client's delayed acknowledgement.
+    const int noDelay = 1;
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     BufferedSocketStream stream(
         sock, {read_timeout_sec_, read_timeout_usec_, write_timeout_sec_, write_timeout_usec_});
     bool ok = false;
