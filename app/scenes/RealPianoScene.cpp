@@ -15,12 +15,17 @@
 namespace scenes {
 namespace {
 
-// The play pose the keyboard builder gives the grid in front of the camera.
-void PlaceGrid(const NotefallParts& parts) {
-    engine::Transform& grid = parts.grid->transform();
-    grid.SetParent(&parts.cameraObject->transform(), false);
-    grid.SetLocalEulerAngles({-33, 0, 0});
-    grid.localPosition = {0, 0.01f, 0.37f};
+// The grid stands in front of the camera in the play pose the keyboard builder gives it
+// (turned -33 degrees about x, 0.01 up, 0.37 ahead). The grid stays at the world's origin, where
+// the clock places the bar container when it starts, and the camera is put where that pose
+// needs it.
+void PlaceCamera(const NotefallParts& parts) {
+    const engine::Quaternion gridInCamera = engine::Quaternion::Euler({-33, 0, 0});
+    const engine::Vector3 gridPosition{0, 0.01f, 0.37f};
+    const engine::Quaternion camera = gridInCamera.Inverse();
+    engine::Transform& t = parts.cameraObject->transform();
+    t.localRotation = camera;
+    t.localPosition = camera * (gridPosition * -1.0f);
 }
 
 template <class W>
@@ -45,7 +50,7 @@ RealPianoContent BuildCommon(const RealPianoSettings& settings, NotefallPartsSet
     s.training = training;
     RealPianoContent c;
     c.parts = AddNotefallParts(s);
-    PlaceGrid(c.parts);
+    PlaceCamera(c.parts);
 
     engine::Transform* ui = &c.parts.ui->transform();
     c.averageSpeed = &c.parts.managers->AddComponent<RealPiano_ScoreManager>();
