@@ -1,7 +1,7 @@
 #include "app/play/TrainingMode.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "app/core/playback/NotefallPlayer.h"
 #include "app/core/session/GameManager.h"
@@ -28,11 +28,10 @@ GameDiff CurrentDifficulty() {
 }  // namespace
 
 std::string TrainingMode::PercentText(float speedFactor) {
-    const float percent = speedFactor * 100;
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, percent);
-    if (ec != std::errc()) return "%";
-    return std::string(buf, end) + "%";
+    // Seven significant digits, as floats print: 0.3 x 100 reads 30, not 30.000002.
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.7g%%", static_cast<double>(speedFactor * 100));
+    return buf;
 }
 
 float TrainingMode::QuantiseSpeed(float v) {

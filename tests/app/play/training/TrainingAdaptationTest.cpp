@@ -79,6 +79,8 @@ TEST(TrainingAdaptationTest, QuantisesToStepsOfFivePercent) {
                                              {0.125f, 0.10f}, {1.0f, 1.0f}, {2.0f, 2.0f},   {0.0f, 0.0f}};
     for (auto [in, out] : steps) EXPECT_FLOAT_EQ(TrainingMode::QuantiseSpeed(in), out) << in;
     EXPECT_EQ(TrainingMode::PercentText(0.05f), "5%");
+    EXPECT_EQ(TrainingMode::PercentText(0.3f), "30%");
+    EXPECT_EQ(TrainingMode::PercentText(0.55f), "55%");
     EXPECT_EQ(TrainingMode::PercentText(1.25f), "125%");
 }
 
