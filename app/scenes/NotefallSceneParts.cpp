@@ -9,6 +9,7 @@
 #include "app/core/playback/NotefallContainerPosition.h"
 #include "app/core/playback/NotefallPlayer.h"
 #include "app/core/song/SongPartition.h"
+#include "app/play/BatchTrigger.h"
 #include "app/play/FeedbackManager.h"
 #include "app/play/GameStart.h"
 #include "app/play/LetsClavoraCountDown.h"
@@ -116,6 +117,7 @@ NotefallParts AddNotefallParts(const NotefallPartsSettings& settings) {
     // starts, divided by the speed factor.
     engine::SceneObject& zones = EmptyObject("Zones", &grid.transform());
     auto& visible = LaneZone("VisibleZone", &zones.transform(), -0.3f, settings.visibleDepth);
+    visible.gameObject().tag = BatchTrigger::kVisibleZoneTag;  // batch triggers find it by its tag
     auto& near = LaneZone("NearZone", &zones.transform(), 0.0f, 0.35f);
     // The far edge stands a hair beyond the line, so a bar whose near end reaches the line
     // exactly at a physics step is detected in that step, not the next. The zone is thinner
