@@ -51,15 +51,15 @@ engine::SpritePtr SolidSprite(Color c) {
     return engine::Sprite::Create(tex, {0, 0, 1, 1}, {0.5f, 0.5f});
 }
 
-engine::SceneObject& Widget(const char* name, engine::Transform* parent, engine::Vector2 at, engine::Vector2 size) {
+}  // namespace
+
+engine::SceneObject& UiObject(const char* name, engine::Transform* parent, engine::Vector2 at, engine::Vector2 size) {
     engine::SceneObject& o = EmptyObject(name, parent);
     auto& rect = o.AddComponent<engine::RectTransform>();
     rect.anchoredPosition = at;
     rect.sizeDelta = size;
     return o;
 }
-
-}  // namespace
 
 engine::BoxCollider& LaneZone(const char* name, engine::Transform* parent, float z0, float z1) {
     engine::SceneObject& o = EmptyObject(name, parent);
@@ -177,9 +177,9 @@ GameStartContent AddGameStart(const NotefallParts& parts, float countdownSeconds
     engine::SceneObject& holder = rt.CreateObject("GameStart");
 
     // The menu and play/pause controls, hidden while the count-in shows.
-    engine::SceneObject& burger = Widget("BurgerMenu", ui, {-600, 320}, {64, 64});
+    engine::SceneObject& burger = UiObject("BurgerMenu", ui, {-600, 320}, {64, 64});
     burger.AddComponent<engine::Button>();
-    engine::SceneObject& playPause = Widget("PlayPause", ui, {600, 320}, {64, 64});
+    engine::SceneObject& playPause = UiObject("PlayPause", ui, {600, 320}, {64, 64});
     c.playPause = &playPause.AddComponent<engine::Button>();
 
     c.video = &holder.AddComponent<YTControl>();
@@ -189,7 +189,7 @@ GameStartContent AddGameStart(const NotefallParts& parts, float countdownSeconds
     c.countdown->duration = countdownSeconds;
     c.countdown->burgerMenu = &burger;
     c.countdown->playPause = &playPause;
-    engine::SceneObject& image = Widget("CountDown", ui, {0, 0}, {256, 256});
+    engine::SceneObject& image = UiObject("CountDown", ui, {0, 0}, {256, 256});
     c.countdown->image = &image.AddComponent<engine::Image>();
     for (Color col : {Color::FromBytes(255, 90, 90), Color::FromBytes(255, 200, 60), Color::FromBytes(90, 220, 120)})
         c.countdown->sprites.push_back(SolidSprite(col));
@@ -204,7 +204,7 @@ GameStartContent AddGameStart(const NotefallParts& parts, float countdownSeconds
     c.gameStart->_notefallPlayer = parts.player;
     c.gameStart->_storeSong = StoreSong::instance ? StoreSong::instance.Get() : rt.FindObjectOfType<StoreSong>();
 
-    engine::SceneObject& start = Widget("StartButton", ui, {0, -200}, {240, 80});
+    engine::SceneObject& start = UiObject("StartButton", ui, {0, -200}, {240, 80});
     c.startButton = &start.AddComponent<engine::Button>();
     engine::Ref<GameStart> ref(c.gameStart);
     c.startButton->onClick.AddListener([ref] {

@@ -6,6 +6,7 @@
 
 #include "app/core/audio/Sound.h"
 #include "engine/core/Runtime.h"
+#include "engine/math/Vector2.h"
 
 namespace engine {
 class BoxCollider;
@@ -52,6 +53,9 @@ NotefallParts AddNotefallParts(const NotefallPartsSettings& settings);
 
 // A trigger box across every lane, from z0 to z1 (z grows away from the player).
 engine::BoxCollider& LaneZone(const char* name, engine::Transform* parent, float z0, float z1);
+
+// A child object with a rect at `at` (from the parent's centre, pixels) of the given size.
+engine::SceneObject& UiObject(const char* name, engine::Transform* parent, engine::Vector2 at, engine::Vector2 size);
 
 struct GameStartContent {
     GameStart* gameStart = nullptr;

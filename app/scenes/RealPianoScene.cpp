@@ -8,7 +8,6 @@
 #include "app/video/YTControl.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
@@ -30,11 +29,7 @@ void PlaceCamera(const NotefallParts& parts) {
 
 template <class W>
 W& UiWidget(const char* name, engine::Transform* parent, engine::Vector2 at, engine::Vector2 size) {
-    engine::SceneObject& o = EmptyObject(name, parent);
-    auto& rect = o.AddComponent<engine::RectTransform>();
-    rect.anchoredPosition = at;
-    rect.sizeDelta = size;
-    return o.AddComponent<W>();
+    return UiObject(name, parent, at, size).AddComponent<W>();
 }
 
 RealPianoContent BuildCommon(const RealPianoSettings& settings, NotefallPartsSettings::Training training) {
