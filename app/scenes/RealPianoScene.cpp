@@ -5,6 +5,8 @@
 #include "app/play/RealPiano_ScoreManager.h"
 #include "app/play/TrainingMode.h"
 #include "app/scenes/SceneContent.h"
+#include "app/scenes/UiContent.h"
+#include "app/ui/TinyNavigationController.h"
 #include "app/video/YTControl.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/Image.h"
@@ -53,6 +55,11 @@ RealPianoContent BuildCommon(const RealPianoSettings& settings, NotefallPartsSet
     c.averageSpeed->fillImage = &UiWidget<engine::Image>("AverageSpeedFill", ui, {0, 60}, {400, 24});
     c.averageSpeed->fillImage->fillAmount = 0;
     c.start = AddGameStart(c.parts, settings.countdownSeconds);
+    // Back to the page before the play (the piano-type or pre-calibration page).
+    auto& nav = c.parts.managers->AddComponent<TinyNavigationController>();
+    ButtonObject("BackButton", ui, "Back", {0, 1}, {110, -40}, {160, 48}).onClick.AddListener([&nav] {
+        nav.LoadPrevScene();
+    });
     return c;
 }
 

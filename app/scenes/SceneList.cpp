@@ -1,6 +1,7 @@
 #include "app/scenes/SceneList.h"
 
 #include "app/scenes/PlaceholderScene.h"
+#include "app/scenes/RealPianoScene.h"
 #include "app/ui/AsyncLoader.h"
 
 namespace scenes {
@@ -23,6 +24,15 @@ PlaceholderPage PageFor(std::string_view sceneName) {
     return page;
 }
 
+// The real-piano scenes share the play scene's sounds and view.
+RealPianoSettings RealPianoSettingsFrom(const ScreenPianoSettings& play) {
+    RealPianoSettings real;
+    real.pianoSounds = play.pianoSounds;
+    real.distAtStart = play.distAtStart;
+    real.visibleDepth = play.visibleDepth;
+    return real;
+}
+
 }  // namespace
 
 void RegisterSceneList(engine::Runtime& rt, const SceneListSettings& settings) {
@@ -33,6 +43,10 @@ void RegisterSceneList(engine::Runtime& rt, const SceneListSettings& settings) {
             RegisterAsyncScreenPiano(rt, settings.loader);
         else if (name == kScreenPianoScene)
             RegisterScreenPiano(rt, settings.screenPiano);
+        else if (name == kRealPianoScene)
+            RegisterRealPiano(rt, RealPianoSettingsFrom(settings.screenPiano));
+        else if (name == kRealPianoTrainingScene)
+            RegisterRealPianoTraining(rt, RealPianoSettingsFrom(settings.screenPiano));
         else
             RegisterPlaceholder(rt, std::string(name), PageFor(name));
     }
