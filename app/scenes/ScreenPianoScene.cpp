@@ -18,6 +18,7 @@
 #include "app/scenes/NotefallTemplates.h"
 #include "app/scenes/NoteBatchContent.h"
 #include "app/scenes/OnScreenPianoContent.h"
+#include "app/scenes/ResultsPopupContent.h"
 #include "app/scenes/SceneContent.h"
 #include "app/services/StoreSong.h"
 #include "engine/physics/BoxCollider.h"
@@ -135,6 +136,7 @@ void BuildScreenPiano(engine::Scene&, const ScreenPianoSettings& settings) {
     cam.farClipPlane = 50;
     AddOnScreenPiano(grid, camObj);
     AddNoteBatches(&grid.transform(), &cam);
+    AddResultsPopup(managers);
 }
 
 void RegisterScreenPiano(engine::Runtime& rt, ScreenPianoSettings settings) {
