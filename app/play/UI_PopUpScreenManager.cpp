@@ -161,9 +161,11 @@ void UI_PopUpScreenManager::Setup() {
     }
     currentAbsoluteScore = score;
     currentTotalScore = reachable;
-    // Nothing reachable (or no usable number) reads 0 %, not "nan" or "inf".
+    // Nothing reachable (or no usable number) reads 0 %, not "nan" or "inf"; nothing earned
+    // reads 0 % too.
     const float percentage = score / reachable * 100;
-    SetText(_progressBarPercentageTxt, reachable > 0 && std::isfinite(percentage) ? FloatText(percentage) : "0");
+    SetText(_progressBarPercentageTxt,
+            reachable > 0 && percentage > 0 && std::isfinite(percentage) ? FloatText(percentage) : "0");
     StartTask(ResultsBar(score, reachable), "ResultsBar");
 }
 
