@@ -12,5 +12,6 @@ struct ProjectConstants {
     // The app's identifier in the phone stores, and its store web page (also what the desktop
     // opens for the store's own "market://details?id=..." link).
     static constexpr const char* APP_IDENTIFIER = "com.clavora.piano";
-    static constexpr const char* APP_SHARE_URL = "https://play.google.com/store/apps/details?id=com.clavora.piano";
+    static constexpr const char* APP_SHARE_URL =
+        "https://play.google.com/store/apps/details?id=com.clavora.piano";
 };

@@ -6,7 +6,8 @@
 
 void PlayfabManager::AddClavoraDollar(int32_t value) {
     if (value < 0) {
-        engine::Log::Warning("AddClavoraDollar: refused a negative credit of " + std::to_string(value));
+        engine::Log::Warning("AddClavoraDollar: refused a negative credit of " +
+                             std::to_string(value));
         return;
     }
     credits_.push_back(value);

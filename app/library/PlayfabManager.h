@@ -8,7 +8,7 @@
 #include "engine/core/Component.h"
 
 class PlayfabManager : public engine::Component {
-public:
+  public:
     static inline engine::Ref<PlayfabManager> instance;
 
     void Awake() override {
@@ -23,7 +23,7 @@ public:
     [[nodiscard]] static int64_t CreditedTotal() { return creditedTotal_; }
     static void ClearCredits();
 
-private:
+  private:
     static inline std::vector<int32_t> credits_;
     static inline int64_t creditedTotal_ = 0;
 };

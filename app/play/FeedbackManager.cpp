@@ -52,11 +52,13 @@ void FeedbackManager::Start() {
     if (songCount == 6 && feedbackPopup) feedbackPopup->SetActive(true);
     for (auto& word : PositiveWords) Hide(word);
     for (auto& word : NeagativeWords) Hide(word);
-    InvokeRepeating("CallMA", [this] { CallMA(); }, 1.0, 1.0);
+    InvokeRepeating(
+        "CallMA", [this] { CallMA(); }, 1.0, 1.0);
 }
 
 void FeedbackManager::Update() {
-    if (ScreenPiano_ScoreManager* sm = ScreenPiano_ScoreManager::Instance.Get()) CurrentPercentage = sm->currentAccuracy;
+    if (ScreenPiano_ScoreManager* sm = ScreenPiano_ScoreManager::Instance.Get())
+        CurrentPercentage = sm->currentAccuracy;
     if (accuracyCheckHistory.size() > 100) accuracyCheckHistory.erase(accuracyCheckHistory.begin());
     if (isGlowMode) {
         if (!isAnimShown) ShowWordsAnimation();
@@ -80,7 +82,8 @@ void FeedbackManager::GivenRating(int val) {
 }
 
 void FeedbackManager::OpenRating() {
-    (void)sdk::UrlOpener::Current().Open(std::string("market://details?id=") + ProjectConstants::APP_IDENTIFIER);
+    (void)sdk::UrlOpener::Current().Open(std::string("market://details?id=") +
+                                         ProjectConstants::APP_IDENTIFIER);
     Hide(ratingPopup);
 }
 
@@ -95,18 +98,22 @@ std::string FeedbackManager::FeedbackLink(const char* key, const std::string& fa
     const std::string link = legal["data"][key].AsString();
     if (sdk::UrlOpener::IsWebAddress(link, sdk::WebScheme::HttpsOnly)) return link;
     // The remote content is not ours to trust: only https addresses leave the app.
-    engine::Log::Warning(std::string("FeedbackManager: legal ") + key + " is not an https address (" +
-                         sdk::UrlOpener::LogSafe(link) + "); using the built-in link");
+    engine::Log::Warning(std::string("FeedbackManager: legal ") + key +
+                         " is not an https address (" + sdk::UrlOpener::LogSafe(link) +
+                         "); using the built-in link");
     return fallback;
 }
 
-void FeedbackManager::OpenFeedbackLink(const char* eventName, const char* key, const std::string& fallback) {
+void FeedbackManager::OpenFeedbackLink(const char* eventName, const char* key,
+                                       const std::string& fallback) {
     AmplitudeController::SendEvent(eventName);
     (void)sdk::UrlOpener::Current().Open(FeedbackLink(key, fallback));
     Hide(feedbackPopup);
 }
 
-void FeedbackManager::OpenDiscord() { OpenFeedbackLink("Feedback_DiscordBtnPressed", "discord_url", discordUrl); }
+void FeedbackManager::OpenDiscord() {
+    OpenFeedbackLink("Feedback_DiscordBtnPressed", "discord_url", discordUrl);
+}
 
 void FeedbackManager::OpenWhatsapp() {
     OpenFeedbackLink("Feedback_WhatasppBtnPressed", "whatsapp_url", whatsappUrl);
@@ -140,18 +147,19 @@ void FeedbackManager::PlayWordAnimation(size_t index) {
     wordProgress_[index] = 0;
     engine::Ref<engine::SceneObject> word = PositiveWords[index];
     word->transform().localScale = engine::Vector3::One() * WordScale(0);
-    wordTweens_[index] =
-        engine::DOFloat([this, index] { return wordProgress_[index]; },
-                        [this, index, word](float t) {
-                            wordProgress_[index] = t;
-                            if (word) word->transform().localScale = engine::Vector3::One() * WordScale(t);
-                        },
-                        kWordDuration, kWordDuration)
-            .SetEase(engine::Ease::Linear)
-            .SetLink(*word)
-            .OnComplete([word] {
-                if (word) word->SetActive(false);
-            });
+    wordTweens_[index] = engine::DOFloat([this, index] { return wordProgress_[index]; },
+                                         [this, index, word](float t) {
+                                             wordProgress_[index] = t;
+                                             if (word)
+                                                 word->transform().localScale =
+                                                     engine::Vector3::One() * WordScale(t);
+                                         },
+                                         kWordDuration, kWordDuration)
+                             .SetEase(engine::Ease::Linear)
+                             .SetLink(*word)
+                             .OnComplete([word] {
+                                 if (word) word->SetActive(false);
+                             });
 }
 
 float FeedbackManager::MeanOfTwelve(const std::vector<float>& history, size_t end) {

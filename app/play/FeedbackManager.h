@@ -17,7 +17,7 @@
 #include "net/JsonNode.h"
 
 class FeedbackManager : public engine::Component {
-public:
+  public:
     static inline engine::Ref<FeedbackManager> instance;
 
     static constexpr const char* kSongCountKey = "SC";
@@ -74,7 +74,7 @@ public:
     // history is too short.
     [[nodiscard]] static float MeanOfTwelve(const std::vector<float>& history, size_t end);
 
-private:
+  private:
     engine::Task MA();
     void OpenFeedbackLink(const char* eventName, const char* key, const std::string& fallback);
     void PlayWordAnimation(size_t index);

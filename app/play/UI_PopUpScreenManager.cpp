@@ -59,15 +59,21 @@ std::string UI_PopUpScreenManager::SongTimeText(double seconds) {
 
 engine::Ref<engine::Image>& UI_PopUpScreenManager::Star(int number) {
     switch (number) {
-        case 1: return _star1;
-        case 2: return _star2;
-        case 3: return _star3;
-        case 4: return _star4;
-        default: return _star5;
+        case 1:
+            return _star1;
+        case 2:
+            return _star2;
+        case 3:
+            return _star3;
+        case 4:
+            return _star4;
+        default:
+            return _star5;
     }
 }
 
-void UI_PopUpScreenManager::Listen(const engine::Ref<engine::Button>& button, std::function<void()> handler) {
+void UI_PopUpScreenManager::Listen(const engine::Ref<engine::Button>& button,
+                                   std::function<void()> handler) {
     if (!button) return;
     // Only this popup's own earlier handlers go; what the scene bound to the button stays.
     std::erase_if(listeners_, [&](const auto& entry) {
@@ -151,7 +157,8 @@ void UI_PopUpScreenManager::Setup() {
         reachable = minutes * 100;
         engine::Log::Info("score check calib");
     } else if (scene == kTrainingScene) {
-        const float speed = RealPiano_ScoreManager::instance ? RealPiano_ScoreManager::instance->avgSpeed : 0.0f;
+        const float speed =
+            RealPiano_ScoreManager::instance ? RealPiano_ScoreManager::instance->avgSpeed : 0.0f;
         score = speed * 0.9f * 100 * minutes;
         reachable = minutes * 100;
         engine::Log::Info("score check training: " + FloatText(score));
@@ -164,8 +171,9 @@ void UI_PopUpScreenManager::Setup() {
     // Nothing reachable (or no usable number) reads 0 %, not "nan" or "inf"; nothing earned
     // reads 0 % too.
     const float percentage = score / reachable * 100;
-    SetText(_progressBarPercentageTxt,
-            reachable > 0 && percentage > 0 && std::isfinite(percentage) ? FloatText(percentage) : "0");
+    SetText(_progressBarPercentageTxt, reachable > 0 && percentage > 0 && std::isfinite(percentage)
+                                           ? FloatText(percentage)
+                                           : "0");
     StartTask(ResultsBar(score, reachable), "ResultsBar");
 }
 
@@ -216,7 +224,8 @@ void UI_PopUpScreenManager::SendAmpEvent(const std::string& eventName) const {
     p.Set("name", currentSong.title);
     p.Set("song_id", currentSong.id);
     p.Set("youtube_link", currentSong.youtube_link);
-    p.Set("percentage_accuracy_earned", _progressBarPercentageTxt ? _progressBarPercentageTxt->text : std::string());
+    p.Set("percentage_accuracy_earned",
+          _progressBarPercentageTxt ? _progressBarPercentageTxt->text : std::string());
     p.Set("stars_earned", _totalStartsAchieve);
     p.Set("score_earned", _scoreTxt ? _scoreTxt->text : std::string());
     p.Set("game_mode", std::string(ToString(gm ? gm->gameMode : GameMode::Idle)));
@@ -233,8 +242,8 @@ void UI_PopUpScreenManager::handleStartBtnClick() {
 }
 
 void UI_PopUpScreenManager::handleShareBtnClick() {
-    const sdk::ScreenshotResult shot =
-        sdk::ScreenshotService::Current().Capture(engine::DataDirectory::CacheDir() / kShareFileName);
+    const sdk::ScreenshotResult shot = sdk::ScreenshotService::Current().Capture(
+        engine::DataDirectory::CacheDir() / kShareFileName);
     if (shot.Ok()) {
         const sdk::ShareResult shared = sdk::ShareService::Current().Share(
             {shot.file, ProjectConstants::APP_SHARE_TITLE, ProjectConstants::CAN_YOU_BEAT_MY_SCORE,

@@ -15,7 +15,7 @@
 #include "engine/ui/Text.h"
 
 class UI_PopUpScreenManager : public GenericSingletonClass<UI_PopUpScreenManager> {
-public:
+  public:
     // The picture handed to the share sheet.
     static constexpr const char* kShareFileName = "score.png";
 
@@ -79,7 +79,7 @@ public:
     // decimal point, then " min" (150 s reads "2:50 min").
     [[nodiscard]] static std::string SongTimeText(double seconds);
 
-private:
+  private:
     engine::Task ResultsBar(float score, float reachable);
     void Listen(const engine::Ref<engine::Button>& button, std::function<void()> handler);
     [[nodiscard]] engine::Ref<engine::Image>& Star(int number);

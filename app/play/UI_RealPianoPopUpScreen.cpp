@@ -6,8 +6,8 @@
 namespace {
 
 // Replaces this popup's own earlier handler on `button` (the scene's bindings stay).
-void Listen(const engine::Ref<engine::Button>& button, engine::Ref<engine::Button>& listened, uint64_t& token,
-            std::function<void()> handler) {
+void Listen(const engine::Ref<engine::Button>& button, engine::Ref<engine::Button>& listened,
+            uint64_t& token, std::function<void()> handler) {
     if (listened) listened->onClick.RemoveListener(token);
     listened = button;
     if (button) token = button->onClick.AddListener(std::move(handler));

@@ -9,7 +9,7 @@
 #include "engine/ui/Button.h"
 
 class UI_RealPianoPopUpScreen : public engine::Component {
-public:
+  public:
     engine::Ref<engine::Button> _replayBtn, _menuBtn;
     Joystick::PianoSong currentSong;
 
@@ -21,7 +21,7 @@ public:
     // The event `eventName` with the song's properties and the game mode.
     void SendAmpEvent(const std::string& eventName) const;
 
-private:
+  private:
     uint64_t replayToken_ = 0, menuToken_ = 0;
     engine::Ref<engine::Button> replayListened_, menuListened_;
 };

@@ -23,7 +23,8 @@ const Color kGold = Color::FromBytes(255, 200, 40);
 const Color kButton = Color::FromBytes(52, 60, 92);
 
 // A widget object placed at `position` (pixels from its parent's centre) with a size.
-engine::SceneObject& Widget(const std::string& name, engine::SceneObject& parent, Vector2 position, Vector2 size) {
+engine::SceneObject& Widget(const std::string& name, engine::SceneObject& parent, Vector2 position,
+                            Vector2 size) {
     engine::SceneObject& o = engine::Runtime::Current().CreateObject(name, &parent.transform());
     auto& rect = o.AddComponent<engine::RectTransform>();
     rect.anchoredPosition = position;
@@ -31,14 +32,15 @@ engine::SceneObject& Widget(const std::string& name, engine::SceneObject& parent
     return o;
 }
 
-engine::SceneObject& Panel(const std::string& name, engine::SceneObject& parent, Vector2 position, Vector2 size) {
+engine::SceneObject& Panel(const std::string& name, engine::SceneObject& parent, Vector2 position,
+                           Vector2 size) {
     engine::SceneObject& o = Widget(name, parent, position, size);
     o.AddComponent<engine::Image>().color = kPanel;
     return o;
 }
 
-engine::Text& Label(const std::string& name, engine::SceneObject& parent, const std::string& text, Vector2 position,
-                    float fontSize, Color color = Color::White()) {
+engine::Text& Label(const std::string& name, engine::SceneObject& parent, const std::string& text,
+                    Vector2 position, float fontSize, Color color = Color::White()) {
     engine::SceneObject& o = Widget(name, parent, position, {fontSize * 16, fontSize * 1.6f});
     auto& label = o.AddComponent<engine::Text>();
     label.text = text;
@@ -48,15 +50,16 @@ engine::Text& Label(const std::string& name, engine::SceneObject& parent, const 
     return label;
 }
 
-engine::Image& Picture(const std::string& name, engine::SceneObject& parent, Vector2 position, Vector2 size,
-                       Color color) {
+engine::Image& Picture(const std::string& name, engine::SceneObject& parent, Vector2 position,
+                       Vector2 size, Color color) {
     auto& image = Widget(name, parent, position, size).AddComponent<engine::Image>();
     image.color = color;
     return image;
 }
 
-engine::Button& ButtonWidget(const std::string& name, engine::SceneObject& parent, const std::string& caption,
-                             Vector2 position, Vector2 size = {150, 44}) {
+engine::Button& ButtonWidget(const std::string& name, engine::SceneObject& parent,
+                             const std::string& caption, Vector2 position,
+                             Vector2 size = {150, 44}) {
     engine::SceneObject& o = Widget(name, parent, position, size);
     o.AddComponent<engine::Image>().color = kButton;
     Label(name + "Label", o, caption, {0, 0}, 16);
@@ -90,10 +93,11 @@ void ResultsPopup(UI_PopUpScreenManager& popup, engine::SceneObject& canvas) {
     bar.fillAmount = 0;
     popup._progressBarImg = &bar;
     popup._progressBarPercentageTxt = &Label("Percentage", panel, "0", {0, 30}, 22);
-    engine::Ref<engine::Image>* stars[] = {&popup._star1, &popup._star2, &popup._star3, &popup._star4,
-                                           &popup._star5};
+    engine::Ref<engine::Image>* stars[] = {&popup._star1, &popup._star2, &popup._star3,
+                                           &popup._star4, &popup._star5};
     for (int i = 0; i < 5; ++i) {
-        engine::Image& star = Picture("Star" + std::to_string(i + 1), panel, {(i - 2) * 70.0f, -30}, {56, 56}, kGold);
+        engine::Image& star =
+            Picture("Star" + std::to_string(i + 1), panel, {(i - 2) * 70.0f, -30}, {56, 56}, kGold);
         star.gameObject().SetActive(false);
         *stars[i] = &star;
     }
@@ -102,7 +106,8 @@ void ResultsPopup(UI_PopUpScreenManager& popup, engine::SceneObject& canvas) {
     popup._shareBtn = &ButtonWidget("ShareButton", panel, "Share", {-225, -190}, {140, 44});
     popup._replayBtn = &ButtonWidget("ReplayButton", panel, "Replay", {-75, -190}, {140, 44});
     popup._playNextBtn = &ButtonWidget("PlayNextButton", panel, "Play next", {75, -190}, {140, 44});
-    popup._mainMenuBtn = &ButtonWidget("MainMenuButton", panel, "Main menu", {225, -190}, {140, 44});
+    popup._mainMenuBtn =
+        &ButtonWidget("MainMenuButton", panel, "Main menu", {225, -190}, {140, 44});
     panel.SetActive(false);
 }
 
@@ -119,8 +124,9 @@ void Requests(ResultsPopupObjects& out, FeedbackManager& feedback, engine::Scene
     engine::SceneObject& rating = Panel("RatingPopup", canvas, {0, 0}, {520, 260});
     Label("RatingTitle", rating, "Enjoying Clavora? Rate us!", {0, 80}, 22);
     for (int stars = 1; stars <= 5; ++stars) {
-        engine::Button& b = ButtonWidget("Rate" + std::to_string(stars), rating, std::to_string(stars) + " *",
-                                         {(stars - 3) * 90.0f, 0}, {76, 56});
+        engine::Button& b =
+            ButtonWidget("Rate" + std::to_string(stars), rating, std::to_string(stars) + " *",
+                         {(stars - 3) * 90.0f, 0}, {76, 56});
         b.onClick.AddListener([&feedback, stars] { feedback.GivenRating(stars); });
         out.ratingStars.push_back(&b);
     }

@@ -20,7 +20,8 @@ std::string Line(const char* label, const std::string& value) {
 }
 
 // The picture's bytes; false (with the reason) when it is missing, not a file or too large.
-bool ReadPicture(const std::filesystem::path& file, std::vector<uint8_t>& bytes, std::string& error) {
+bool ReadPicture(const std::filesystem::path& file, std::vector<uint8_t>& bytes,
+                 std::string& error) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
         error = "no picture at " + file.string();
@@ -51,8 +52,8 @@ bool DesktopShareService::IsPlainPictureName(const std::string& name) {
     if (name.size() <= kSuffix.size() || name.size() > 128 || name.front() == '.') return false;
     if (name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0) return false;
     for (char c : name) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '.' || c == '-' || c == '_';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
         if (!plain) return false;
     }
     return true;
@@ -63,7 +64,8 @@ ShareResult DesktopShareService::Share(const ShareRequest& request) {
     const std::string name = request.file.filename().string();
     std::vector<uint8_t> picture;
     if (!IsPlainPictureName(name)) {
-        result.error = "refused to share a picture named \"" + name + "\" (a plain .png name is needed)";
+        result.error =
+            "refused to share a picture named \"" + name + "\" (a plain .png name is needed)";
     } else if (ReadPicture(request.file, picture, result.error)) {
         const std::filesystem::path folder = Folder();
         std::error_code ec;
@@ -74,10 +76,12 @@ ShareResult DesktopShareService::Share(const ShareRequest& request) {
         result.textFile = folder / kTextFileName;
         result.error = engine::AtomicFile::Write(result.imageFile, picture);
         if (result.Ok())
-            result.error = engine::AtomicFile::Write(result.textFile, std::vector<uint8_t>(text.begin(), text.end()));
+            result.error = engine::AtomicFile::Write(
+                result.textFile, std::vector<uint8_t>(text.begin(), text.end()));
     }
     if (result.Ok())
-        engine::Log::Info("Shared " + result.imageFile.string() + " with its text in " + result.textFile.string());
+        engine::Log::Info("Shared " + result.imageFile.string() + " with its text in " +
+                          result.textFile.string());
     else
         engine::Log::Warning("Share failed: " + result.error);
     return result;

@@ -17,10 +17,12 @@ namespace sdk {
 
 bool DesktopUrlOpener::IsStoreLink(std::string_view url) {
     constexpr std::string_view kPrefix = "market://details?id=";
-    if (url.size() <= kPrefix.size() || url.substr(0, kPrefix.size()) != kPrefix || url.size() > 512) return false;
+    if (url.size() <= kPrefix.size() || url.substr(0, kPrefix.size()) != kPrefix ||
+        url.size() > 512)
+        return false;
     for (char c : url.substr(kPrefix.size())) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                        c == '_';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '.' || c == '_';
         if (!ok) return false;
     }
     return true;
@@ -35,7 +37,8 @@ UrlOpenResult DesktopUrlOpener::Open(std::string_view url) {
         return Launch(options_.storeWebPage);
     }
     if (!IsWebAddress(url)) {
-        engine::Log::Warning("Refused to open a link that is not an absolute http(s) address: " + LogSafe(url));
+        engine::Log::Warning("Refused to open a link that is not an absolute http(s) address: " +
+                             LogSafe(url));
         return {false, "not an absolute http(s) address"};
     }
     return Launch(std::string(url));

@@ -14,7 +14,7 @@ class DesktopUrlOpener : public UrlOpener {
   public:
     struct Options {
         std::string program = "xdg-open";  // looked up on PATH unless it contains a '/'
-        std::string storeWebPage;           // http(s) page opened for a store link; empty: refused
+        std::string storeWebPage;          // http(s) page opened for a store link; empty: refused
     };
 
     DesktopUrlOpener() = default;

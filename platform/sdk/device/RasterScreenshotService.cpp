@@ -21,7 +21,8 @@ ScreenshotResult RasterScreenshotService::Capture(const std::filesystem::path& f
         result.error = "no file given for the screenshot";
     } else {
         engine::SceneRasterizer rasterizer;
-        const engine::RasterImage image = rasterizer.Render(*rt, *camera, options_.width, options_.height);
+        const engine::RasterImage image =
+            rasterizer.Render(*rt, *camera, options_.width, options_.height);
         std::error_code ec;
         if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
         if (image.Empty())

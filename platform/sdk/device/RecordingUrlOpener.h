@@ -17,7 +17,9 @@ class RecordingUrlOpener : public UrlOpener {
     [[nodiscard]] const std::vector<std::string>& Requests() const { return requests_; }
     [[nodiscard]] int Count() const { return static_cast<int>(requests_.size()); }
     // The last address asked for; empty when none.
-    [[nodiscard]] std::string Last() const { return requests_.empty() ? std::string() : requests_.back(); }
+    [[nodiscard]] std::string Last() const {
+        return requests_.empty() ? std::string() : requests_.back();
+    }
     void Clear() { requests_.clear(); }
 
   private:

@@ -23,12 +23,8 @@ bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' &&
 bool IsAddressChar(char c) {
     const auto u = static_cast<unsigned char>(c);
     if (u <= 0x20 || u >= 0x7f) return false;
-    switch (c) {
-        case '"': case '<': case '>': case '\\': case '^': case '`': case '{': case '|': case '}':
-            return false;
-        default:
-            return true;
-    }
+    constexpr std::string_view kNeedEscaping = "\"<>\\^`{|}";
+    return kNeedEscaping.find(c) == std::string_view::npos;
 }
 
 bool EqualsLower(std::string_view text, std::string_view lower) {
@@ -77,7 +73,8 @@ bool UrlOpener::IsWebAddress(std::string_view url, WebScheme schemes) {
     if (url.empty() || url.size() > 8192) return false;
     for (size_t i = 0; i < url.size(); ++i) {
         if (!IsAddressChar(url[i])) return false;
-        if (url[i] == '%' && (i + 2 >= url.size() || !IsHex(url[i + 1]) || !IsHex(url[i + 2]))) return false;
+        if (url[i] == '%' && (i + 2 >= url.size() || !IsHex(url[i + 1]) || !IsHex(url[i + 2])))
+            return false;
     }
     const size_t colon = url.find(':');
     if (colon == std::string_view::npos) return false;
@@ -92,7 +89,8 @@ bool UrlOpener::IsWebAddress(std::string_view url, WebScheme schemes) {
     // The port follows the last ':' outside the brackets of an IPv6 host.
     const size_t close = authority.rfind(']');
     const size_t portColon = authority.rfind(':');
-    if (portColon != std::string_view::npos && (close == std::string_view::npos || portColon > close))
+    if (portColon != std::string_view::npos &&
+        (close == std::string_view::npos || portColon > close))
         return IsHost(authority.substr(0, portColon)) && IsPort(authority.substr(portColon + 1));
     return IsHost(authority);
 }

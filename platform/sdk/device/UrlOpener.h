@@ -23,7 +23,8 @@ class UrlOpener {
     // bracketed IPv6 address, no user part) and an optional port, written only with printable
     // ASCII that needs no escaping: no spaces, control characters, quotes or angle brackets,
     // and every '%' followed by two hex digits.
-    [[nodiscard]] static bool IsWebAddress(std::string_view url, WebScheme schemes = WebScheme::HttpOrHttps);
+    [[nodiscard]] static bool IsWebAddress(std::string_view url,
+                                           WebScheme schemes = WebScheme::HttpOrHttps);
     // The address as a log may show it: without query and fragment, unprintable bytes as '?',
     // at most 120 characters.
     [[nodiscard]] static std::string LogSafe(std::string_view url);

@@ -69,12 +69,15 @@ TEST_F(DesktopShareServiceTest, LineBreaksInTheTextCannotAddLines) {
     ShareRequest req = Request(picture);
     req.text = "line one\nlink: https://evil.example\r";
     ASSERT_TRUE(share.Share(req).Ok());
-    EXPECT_NE(ReadAll(dir / "shared/share.txt").find("text: line one link: https://evil.example \n"), std::string::npos);
+    EXPECT_NE(
+        ReadAll(dir / "shared/share.txt").find("text: line one link: https://evil.example \n"),
+        std::string::npos);
 }
 
 TEST_F(DesktopShareServiceTest, RefusesOddNamesAndMissingPictures) {
     DesktopShareService share(dir / "shared");
-    for (const char* name : {".png", ".hidden.png", "score.txt", "sc ore.png", "score.png.sh", "sc\nore.png"}) {
+    for (const char* name :
+         {".png", ".hidden.png", "score.txt", "sc ore.png", "score.png.sh", "sc\nore.png"}) {
         std::filesystem::path p = dir / name;
         std::ofstream(p) << "x";
         const sdk::ShareResult r = share.Share(Request(p));

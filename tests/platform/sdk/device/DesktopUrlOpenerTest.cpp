@@ -2,7 +2,6 @@
 // refuses anything that is not an absolute http(s) address, and turns the store link into the
 // store's web page.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <chrono>
@@ -23,7 +22,8 @@ class DesktopUrlOpenerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         script = dir / "fake-xdg-open";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.out.tmp\" && mv \"$0.out.tmp\" \"$0.out\"\n";
+        std::ofstream(script)
+            << "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.out.tmp\" && mv \"$0.out.tmp\" \"$0.out\"\n";
         ::chmod(script.c_str(), 0755);
         out = script.string() + ".out";
     }
@@ -50,7 +50,8 @@ class DesktopUrlOpenerTest : public ::testing::Test {
 TEST_F(DesktopUrlOpenerTest, AddressReachesTheLauncherAsOneArgumentWithoutAShell) {
     // Shell syntax in an address is just text to the launcher: run by a shell, this would
     // create the file "pwned".
-    const std::string url = "https://example.com/a?q=$(touch$IFS" + (dir / "pwned").string() + ")&r=1;x=*";
+    const std::string url =
+        "https://example.com/a?q=$(touch$IFS" + (dir / "pwned").string() + ")&r=1;x=*";
     ASSERT_TRUE(sdk::UrlOpener::IsWebAddress(url));
     auto opener = Opener();
     const sdk::UrlOpenResult r = opener.Open(url);
@@ -62,8 +63,9 @@ TEST_F(DesktopUrlOpenerTest, AddressReachesTheLauncherAsOneArgumentWithoutAShell
 TEST_F(DesktopUrlOpenerTest, RefusedAddressesNeverStartTheLauncher) {
     auto opener = Opener("https://store.example/app");
     engine::LogCapture log;
-    for (const char* url : {"javascript:alert(1)", "file:///etc/passwd", "market://details?id=../x",
-                            "market://details?id=", "https://example.com/ x", "--help", "ftp://example.com"}) {
+    for (const char* url :
+         {"javascript:alert(1)", "file:///etc/passwd", "market://details?id=../x",
+          "market://details?id=", "https://example.com/ x", "--help", "ftp://example.com"}) {
         const sdk::UrlOpenResult r = opener.Open(url);
         EXPECT_FALSE(r.opened) << url;
         EXPECT_FALSE(r.error.empty()) << url;

@@ -82,7 +82,8 @@ TEST(UrlOpenerTest, NothingInstalledOpensNothingAndWarns) {
     const sdk::UrlOpenResult r = UrlOpener::Current().Open("https://example.com/");
     EXPECT_FALSE(r.opened);
     EXPECT_FALSE(r.error.empty());
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "No URL opener installed; not opening https://example.com/"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                             "No URL opener installed; not opening https://example.com/"));
 }
 
 TEST(UrlOpenerTest, InstalledOpenerIsCurrentUntilRemoved) {
