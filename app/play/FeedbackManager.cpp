@@ -173,8 +173,8 @@ float FeedbackManager::MeanOfTwelve(const std::vector<float>& history, size_t en
 void FeedbackManager::CallMA() {
     // Evaluations waiting for the first points would all resume in the same frame with the
     // same outcome; one waiting is enough (a learner who never scores would pile them up).
-    if (evaluationWaiting_) return;
-    StartTask(MA(), "MA");
+    if (evaluationWaiting_ && waitingEvaluation_.Running()) return;
+    waitingEvaluation_ = StartTask(MA(), "MA");
 }
 
 engine::Task FeedbackManager::MA() {

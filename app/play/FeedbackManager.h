@@ -81,6 +81,7 @@ class FeedbackManager : public engine::Component {
 
     std::vector<engine::Tween> wordTweens_;
     std::vector<float> wordProgress_;
-    bool evaluationWaiting_ = false;
+    bool evaluationWaiting_ = false;  // the last evaluation started still waits for points
+    engine::TaskHandle waitingEvaluation_;
     std::mt19937 random_{std::random_device{}()};
 };

@@ -38,17 +38,23 @@ std::vector<float> Concat(std::vector<float> a, const std::vector<float>& b) {
 
 const GlowCase kCases[] = {
     // Too short for any average: it reads 0, so any positive accuracy glows.
-    {"ten samples", std::vector<float>(10, 0.5f), 0.1f, false, false, kUnchanged, kUnchanged, true, false},
+    {"ten samples", std::vector<float>(10, 0.5f), 0.1f, false, false, kUnchanged, kUnchanged, true,
+     false},
     // Fourteen: still no average, and the earlier average is 0.
-    {"fourteen samples", std::vector<float>(14, 0.5f), 0.25f, false, false, kUnchanged, 0, true, false},
-    {"fourteen, accuracy 0", std::vector<float>(14, 0.5f), 0, true, false, kUnchanged, 0, true, false},
-    {"fifteen, below average", Concat(std::vector<float>(3, 0.25f), std::vector<float>(12, 0.75f)), 0.5f, true,
-     false, 0.75f, 0.625f, false, true},
-    {"rising, above average", Ramp(20, true), 0.5f, false, false, 13.5f / 32, 10.5f / 32, true, true},
-    {"falling, equal to average", Ramp(20, false), 5.5f / 32, false, true, 5.5f / 32, 8.5f / 32, false, false},
-    {"full history", Concat(std::vector<float>(88, 0.5f), std::vector<float>(12, 1.0f)), 0.9f, true, false, 1.0f,
-     0.875f, false, true},
-    {"no accuracy yet (not a number)", std::vector<float>(20, 0.5f), NAN, true, false, 0.5f, 0.5f, true, false},
+    {"fourteen samples", std::vector<float>(14, 0.5f), 0.25f, false, false, kUnchanged, 0, true,
+     false},
+    {"fourteen, accuracy 0", std::vector<float>(14, 0.5f), 0, true, false, kUnchanged, 0, true,
+     false},
+    {"fifteen, below average", Concat(std::vector<float>(3, 0.25f), std::vector<float>(12, 0.75f)),
+     0.5f, true, false, 0.75f, 0.625f, false, true},
+    {"rising, above average", Ramp(20, true), 0.5f, false, false, 13.5f / 32, 10.5f / 32, true,
+     true},
+    {"falling, equal to average", Ramp(20, false), 5.5f / 32, false, true, 5.5f / 32, 8.5f / 32,
+     false, false},
+    {"full history", Concat(std::vector<float>(88, 0.5f), std::vector<float>(12, 1.0f)), 0.9f, true,
+     false, 1.0f, 0.875f, false, true},
+    {"no accuracy yet (not a number)", std::vector<float>(20, 0.5f), NAN, true, false, 0.5f, 0.5f,
+     true, false},
 };
 
 TEST(GlowModeTest, AccuracyAgainstItsMovingAverage) {
@@ -83,6 +89,21 @@ TEST(GlowModeTest, EvaluationWaitsForTheFirstPoints) {
     }
     EXPECT_FALSE(fm.isGlowMode) << "no points yet";
     host.score->CurrentScore = 2;
+    host.Frames(1);
+    EXPECT_TRUE(fm.isGlowMode);
+}
+
+TEST(GlowModeTest, EvaluationStoppedWhileWaitingDoesNotBlockTheNext) {
+    ResultsHost host;
+    FeedbackManager& fm = host.feedback();
+    host.score->currentAccuracy = 0.5f;
+    fm.CallMA();  // waits: no points yet
+    engine::SceneObject& managers = fm.gameObject();
+    managers.SetActive(false);  // ends the waiting evaluation
+    managers.SetActive(true);
+    host.score->CurrentScore = 1;
+    host.Frames(1);
+    fm.CallMA();
     host.Frames(1);
     EXPECT_TRUE(fm.isGlowMode);
 }
