@@ -3,6 +3,7 @@
 #include "app/scenes/NoteBatchContent.h"
 #include "app/scenes/NotefallSceneParts.h"
 #include "app/scenes/OnScreenPianoContent.h"
+#include "app/scenes/ResultsPopupContent.h"
 #include "engine/render/Camera.h"
 
 namespace scenes {
@@ -24,6 +25,7 @@ void BuildScreenPiano(engine::Scene&, const ScreenPianoSettings& settings) {
     // camera's own pose only sets where the whole view stands.
     AddOnScreenPiano(grid, camObj);
     AddNoteBatches(&grid.transform(), &cam);
+    AddResultsPopup(*built.managers);
 }
 
 void RegisterScreenPiano(engine::Runtime& rt, ScreenPianoSettings settings) {
