@@ -5,7 +5,9 @@
 #include "app/jobs/FlowJob.h"
 #include "app/jobs/PlayJob.h"
 #include "app/jobs/RenderAudioJob.h"
+#include "app/content/ProjectConstants.h"
 #include "engine/log/Log.h"
+#include "sdk/device/DesktopUrlOpener.h"
 
 int main(int argc, char** argv) {
     CommandLine cl = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
@@ -18,6 +20,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cl.verbose) engine::Log::SetConsoleLevel(engine::LogLevel::Log);
+    // Links open in the system browser; the store link opens the app's store page.
+    sdk::DesktopUrlOpener browser({"xdg-open", ProjectConstants::APP_SHARE_URL});
+    sdk::UrlOpener::SetCurrent(&browser);
     if (!cl.headless) {
         std::cerr << "clavora: the desktop window is not available yet; run with --headless\n"
                   << CommandLine::Usage();

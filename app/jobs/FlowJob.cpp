@@ -44,6 +44,10 @@ public:
     bool RunUntil(const std::function<bool()>& done, double seconds, const std::string& what) {
         for (long frames = static_cast<long>(seconds / kFrame); frames > 0; --frames) {
             if (done()) return true;
+            if (ApplicationQuit::Requested()) {
+                err_ << "clavora: the app was asked to quit before " << what << "\n";
+                return false;
+            }
             Step();
         }
         if (done()) return true;
