@@ -50,12 +50,12 @@ inline std::string Dump(const nlohmann::ordered_json& value) {
     return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-inline std::string CheckEntries(const std::vector<Joystick::PianoSong>& entries, const net::JsonNode& array,
-                                const char* form) {
+inline std::string CheckEntries(const std::vector<Joystick::PianoSong>& entries,
+                                const net::JsonNode& array, const char* form) {
     const size_t expected = array.IsArray() ? static_cast<size_t>(array.Count()) : 0;
     if (entries.size() != expected)
-        return std::string(form) + ": " + std::to_string(entries.size()) + " entries for " + std::to_string(expected) +
-               " elements";
+        return std::string(form) + ": " + std::to_string(entries.size()) + " entries for " +
+               std::to_string(expected) + " elements";
     for (size_t i = 0; i < entries.size(); ++i) {
         const Joystick::PianoSong copy = entries[i];  // the library's items keep copies
         AllFinite check;
@@ -63,11 +63,14 @@ inline std::string CheckEntries(const std::vector<Joystick::PianoSong>& entries,
         if (!check.finite) continue;
         const std::string written = Dump(net::JsonMapper::ToJson(copy));
         const auto reread = net::JsonNode::Parse(written);
-        if (!reread.ok) return std::string(form) + ": entry " + std::to_string(i) + " writes invalid JSON: " + written;
-        const std::string again = Dump(net::JsonMapper::ToJson(net::JsonMapper::FromJson<Joystick::PianoSong>(reread.node)));
+        if (!reread.ok)
+            return std::string(form) + ": entry " + std::to_string(i) +
+                   " writes invalid JSON: " + written;
+        const std::string again = Dump(
+            net::JsonMapper::ToJson(net::JsonMapper::FromJson<Joystick::PianoSong>(reread.node)));
         if (again != written)
-            return std::string(form) + ": entry " + std::to_string(i) + " does not read back: " + written + " -> " +
-                   again;
+            return std::string(form) + ": entry " + std::to_string(i) +
+                   " does not read back: " + written + " -> " + again;
     }
     return {};
 }
@@ -77,12 +80,14 @@ inline std::string CheckEntries(const std::vector<Joystick::PianoSong>& entries,
 // Empty when the mapper handled the bytes as it should; otherwise what went wrong.
 [[nodiscard]] inline std::string CheckCatalogue(std::span<const uint8_t> bytes) {
     using namespace catalogue_detail;
-    const auto parsed =
-        net::JsonNode::Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const auto parsed = net::JsonNode::Parse(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (!parsed.ok) return {};
     const net::JsonNode& root = parsed.node;
     const auto library = net::JsonMapper::ListFromJson<Joystick::PianoSong>(root["songs"]);
-    if (std::string problem = CheckEntries(library, root["songs"], "song library"); !problem.empty()) return problem;
+    if (std::string problem = CheckEntries(library, root["songs"], "song library");
+        !problem.empty())
+        return problem;
     const auto answer = net::JsonMapper::FromJson<SongsAnswer>(root);
     return CheckEntries(answer.data.songs, root["data"]["songs"], "song list answer");
 }

@@ -29,15 +29,16 @@ inline bool Same(double a, double b) { return a == b || (std::isnan(a) && std::i
 // One controller for the whole run: FillPartition replaces the partition each time.
 inline NotefallController& Controller() {
     static engine::Runtime runtime;
-    static NotefallController& controller = runtime.CreateObject("Notefall").AddComponent<NotefallController>();
+    static NotefallController& controller =
+        runtime.CreateObject("Notefall").AddComponent<NotefallController>();
     return controller;
 }
 
 // A scratch file of this process for the bytes under test, removed when the process ends.
 inline const std::filesystem::path& ScratchFile() {
     struct Scratch {
-        std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("clavora-fuzz-song-" + std::to_string(::getpid()) + ".json");
+        std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("clavora-fuzz-song-" + std::to_string(::getpid()) + ".json");
         ~Scratch() {
             std::error_code ec;
             std::filesystem::remove(path, ec);
@@ -54,21 +55,26 @@ inline std::string CheckPartition(const net::JsonNode& document, const char* for
     const net::JsonNode items = document["data"]["Items"];
     const auto& notes = controller.MidiPartition;
     const std::string where = std::string(form) + ": ";
-    if (controller.notesCount != items.Count() || notes.size() != static_cast<size_t>(items.Count()))
-        return where + "partition size " + std::to_string(notes.size()) + " for " + std::to_string(items.Count()) +
-               " items";
+    if (controller.notesCount != items.Count() ||
+        notes.size() != static_cast<size_t>(items.Count()))
+        return where + "partition size " + std::to_string(notes.size()) + " for " +
+               std::to_string(items.Count()) + " items";
     for (size_t i = 0; i < notes.size(); ++i) {
         const MidiNote& n = notes[i];
         const net::JsonNode item = items[static_cast<int>(i)];
         const std::string at = where + "note " + std::to_string(i) + ": ";
         if (n.Note != item["Note"].AsString() || n.Channel != item["Channel"].AsInt() ||
-            n.Velocity != item["Velocity"].AsInt() || !Same(n.StartTime, item["StartTime"].AsFloat()) ||
+            n.Velocity != item["Velocity"].AsInt() ||
+            !Same(n.StartTime, item["StartTime"].AsFloat()) ||
             !Same(n.Length, item["Length"].AsFloat()) || !Same(n.Tempo, item["Tempo"].AsFloat()))
             return at + "differs from its item";
-        if ((n.Hand == MidiNote::HandType::LH) != (n.Channel == 2)) return at + "hand does not follow the channel";
-        if (!Same(n.Length2, static_cast<double>(n.Length) * n.Tempo)) return at + "Length2 is not Length x Tempo";
+        if ((n.Hand == MidiNote::HandType::LH) != (n.Channel == 2))
+            return at + "hand does not follow the channel";
+        if (!Same(n.Length2, static_cast<double>(n.Length) * n.Tempo))
+            return at + "Length2 is not Length x Tempo";
         const float end = n.Length * static_cast<float>(n.Tempo) + n.StartTime;
-        if (!Same(n.EndTime, static_cast<double>(end))) return at + "EndTime is not StartTime + Length x Tempo";
+        if (!Same(n.EndTime, static_cast<double>(end)))
+            return at + "EndTime is not StartTime + Length x Tempo";
     }
     const SongSummary summary = SongSummary::Of(notes);
     if (summary.notes != static_cast<int>(notes.size()) ||
@@ -87,7 +93,8 @@ inline std::string CheckPartition(const net::JsonNode& document, const char* for
     const std::filesystem::path& file = ScratchFile();
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
         if (!out) return {};  // no room for the scratch file: nothing was tested
     }
     const SongDocumentFile read = SongDocumentFile::Read(file);
@@ -95,15 +102,18 @@ inline std::string CheckPartition(const net::JsonNode& document, const char* for
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (read.ok()) {
         if (!parsed.ok) return "the file reader accepted text the JSON parser refuses";
-        if (!read.document["data"]["Items"].IsArray()) return "an accepted document has no Items array";
-        if (std::string problem = CheckPartition(read.document, "song document"); !problem.empty()) return problem;
+        if (!read.document["data"]["Items"].IsArray())
+            return "an accepted document has no Items array";
+        if (std::string problem = CheckPartition(read.document, "song document"); !problem.empty())
+            return problem;
     } else if (read.error.rfind(file.string() + ": ", 0) != 0) {
         return "error does not name the file: " + read.error;
     }
     if (parsed.ok) {
         // The notes configuration: the document's data member, put back under "data".
         const net::JsonNode wrapped(nlohmann::json{{"data", parsed.node.Raw()}});
-        if (std::string problem = CheckPartition(wrapped, "notes configuration"); !problem.empty()) return problem;
+        if (std::string problem = CheckPartition(wrapped, "notes configuration"); !problem.empty())
+            return problem;
     }
     return {};
 }

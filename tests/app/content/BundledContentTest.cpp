@@ -31,7 +31,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kContent = fs::path(CLAVORA_SOURCE_DIR) / "assets" / "content";
-const std::array<std::string, 6> kCategories = {"classical", "reclassical", "pop", "training", "intro", "children"};
+const std::array<std::string, 6> kCategories = {"classical", "reclassical", "pop",
+                                                "training",  "intro",       "children"};
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -51,7 +52,8 @@ net::JsonNode ReadConfiguration(const std::string& name) {
 }
 
 std::vector<Joystick::PianoSong> Library() {
-    return net::JsonMapper::ListFromJson<Joystick::PianoSong>(ParseConfiguration("song_library").node["songs"]);
+    return net::JsonMapper::ListFromJson<Joystick::PianoSong>(
+        ParseConfiguration("song_library").node["songs"]);
 }
 
 // Names a record's Fields() lists, in order.
@@ -87,16 +89,18 @@ std::vector<std::string> SortedNamesOf() {
 
 // The note names the keyboard has: "A0" ... "C8", sharps as "C#4".
 std::set<std::string> KeyNames() {
-    static const char* const kNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    static const char* const kNames[] = {"C",  "C#", "D",  "D#", "E",  "F",
+                                         "F#", "G",  "G#", "A",  "A#", "B"};
     std::set<std::string> names;
-    for (int midi = 21; midi <= 108; ++midi) names.insert(kNames[midi % 12] + std::to_string(midi / 12 - 1));
+    for (int midi = 21; midi <= 108; ++midi)
+        names.insert(kNames[midi % 12] + std::to_string(midi / 12 - 1));
     return names;
 }
 
 // One day of the daily rewards, as the retention configuration holds it.
 struct RetentionReward {
-    std::string reward_category, reward_trigger, shown_in_scene, square_size_medium, square_size_big,
-        header_text, icon_aws;
+    std::string reward_category, reward_trigger, shown_in_scene, square_size_medium,
+        square_size_big, header_text, icon_aws;
     int32_t cost_hard_currency = 0, cost_clavora_dollar = 0;
     std::string reward_1_animation, reward_1;
     int32_t reward_1_amount = 0;
@@ -122,7 +126,9 @@ struct RetentionReward {
 std::pair<uint32_t, uint32_t> PngSize(const fs::path& path) {
     const std::string bytes = ReadText(path);
     static const std::string kSignature("\x89PNG\r\n\x1a\n", 8);
-    if (bytes.size() < 33 || bytes.compare(0, 8, kSignature) != 0 || bytes.compare(12, 4, "IHDR") != 0) return {0, 0};
+    if (bytes.size() < 33 || bytes.compare(0, 8, kSignature) != 0 ||
+        bytes.compare(12, 4, "IHDR") != 0)
+        return {0, 0};
     auto be32 = [&](size_t at) {
         uint32_t v = 0;
         for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
@@ -153,13 +159,15 @@ TEST(BundledContentTest, SongLibraryEntriesCarryEveryCatalogueField) {
     ASSERT_TRUE(songs.IsArray());
     ASSERT_GE(songs.Count(), 12);
     const std::vector<std::string> fields = SortedNamesOf<Joystick::PianoSong>();
-    for (int i = 0; i < songs.Count(); ++i) EXPECT_EQ(SortedKeys(songs[i]), fields) << "entry " << i;
+    for (int i = 0; i < songs.Count(); ++i)
+        EXPECT_EQ(SortedKeys(songs[i]), fields) << "entry " << i;
     // Mapped onto the record and written back, every entry keeps its values and their JSON types
     // (a flag written as text or a number written as a string would come back changed).
     const std::vector<Joystick::PianoSong> entries = Library();
     ASSERT_EQ(entries.size(), static_cast<size_t>(songs.Count()));
     for (size_t i = 0; i < entries.size(); ++i) {
-        const nlohmann::json written = nlohmann::json::parse(net::JsonMapper::ToJson(entries[i]).dump());
+        const nlohmann::json written =
+            nlohmann::json::parse(net::JsonMapper::ToJson(entries[i]).dump());
         EXPECT_EQ(written, songs[static_cast<int>(i)].Raw()) << entries[i].id;
     }
 }
@@ -172,7 +180,8 @@ TEST(BundledContentTest, SongLibraryCoversAllCategoriesWithStartableSongs) {
     for (const Joystick::PianoSong& e : entries) {
         SCOPED_TRACE(e.id);
         EXPECT_TRUE(ids.insert(e.id).second) << "duplicate id";
-        EXPECT_NE(std::find(kCategories.begin(), kCategories.end(), e.category_id), kCategories.end())
+        EXPECT_NE(std::find(kCategories.begin(), kCategories.end(), e.category_id),
+                  kCategories.end())
             << e.category_id;
         ++perCategory[e.category_id];
         EXPECT_FALSE(e.title.empty());
@@ -182,7 +191,8 @@ TEST(BundledContentTest, SongLibraryCoversAllCategoriesWithStartableSongs) {
         EXPECT_TRUE(std::regex_match(e.action_link, configurationName)) << e.action_link;
         EXPECT_TRUE(fs::is_regular_file(kContent / (e.action_link + ".json"))) << e.action_link;
         EXPECT_EQ(e.cover_image, e.id + ".png");
-        EXPECT_EQ(PngSize(kContent / "covers" / e.cover_image), std::make_pair(256u, 256u)) << e.cover_image;
+        EXPECT_EQ(PngSize(kContent / "covers" / e.cover_image), std::make_pair(256u, 256u))
+            << e.cover_image;
         EXPECT_TRUE(e.youtube_link.empty());
         // Play settings the scene divides by or steps through.
         EXPECT_GT(e.stretch_factor, 0);
@@ -247,19 +257,23 @@ TEST(BundledContentTest, EverySongsNotesReadThroughTheAppsReader) {
 TEST(BundledContentTest, SettingsAndLegalLinksAreHttpsAddresses) {
     const std::regex https("https://[a-z0-9.-]+\\.[a-z]+(/[A-Za-z0-9/_.-]*)?");
     const net::JsonNode settings = ReadConfiguration("default_settings");
-    EXPECT_TRUE(std::regex_match(settings["support_url"].AsString(), https)) << settings["support_url"].AsString();
+    EXPECT_TRUE(std::regex_match(settings["support_url"].AsString(), https))
+        << settings["support_url"].AsString();
     const net::JsonNode legal = ReadConfiguration("legal");
-    const std::vector<std::string> names = {"about_clavora", "bug_reporting",    "discord_url",  "leave_feedback",
-                                            "privacy_policy", "terms_of_services", "whatsapp_url"};
+    const std::vector<std::string> names = {"about_clavora",  "bug_reporting",  "discord_url",
+                                            "leave_feedback", "privacy_policy", "terms_of_services",
+                                            "whatsapp_url"};
     EXPECT_EQ(legal.Keys(), names);
     for (const std::string& name : names)
-        EXPECT_TRUE(std::regex_match(legal[name].AsString(), https)) << name << ": " << legal[name].AsString();
+        EXPECT_TRUE(std::regex_match(legal[name].AsString(), https))
+            << name << ": " << legal[name].AsString();
 }
 
 TEST(BundledContentTest, RetentionRewardsGiveSevenGrowingDays) {
     const net::JsonNode days = ReadConfiguration("109_retention_rewards")["retention_rewards"];
     ASSERT_EQ(days.Count(), 7);
-    for (int i = 0; i < days.Count(); ++i) EXPECT_EQ(SortedKeys(days[i]), SortedNamesOf<RetentionReward>()) << i;
+    for (int i = 0; i < days.Count(); ++i)
+        EXPECT_EQ(SortedKeys(days[i]), SortedNamesOf<RetentionReward>()) << i;
     const auto rewards = net::JsonMapper::ListFromJson<RetentionReward>(days);
     for (size_t i = 0; i < rewards.size(); ++i) {
         SCOPED_TRACE(i);
@@ -269,11 +283,13 @@ TEST(BundledContentTest, RetentionRewardsGiveSevenGrowingDays) {
         }
         EXPECT_EQ(rewards[i].header_text, "Day " + std::to_string(i + 1));
         EXPECT_EQ(rewards[i].cost_clavora_dollar, 0) << "a daily reward is free";
-        EXPECT_GT(PngSize(kContent / "covers" / rewards[i].icon_aws).first, 0u) << rewards[i].icon_aws;
+        EXPECT_GT(PngSize(kContent / "covers" / rewards[i].icon_aws).first, 0u)
+            << rewards[i].icon_aws;
     }
 }
 
-// Every bundled song plays to its end in the headless scene, each note sounded by a perfect learner.
+// Every bundled song plays to its end in the headless scene, each note sounded by a perfect
+// learner.
 class BundledSongPlayTest : public testing::TestWithParam<std::string> {};
 
 std::vector<std::string> LibraryNotes() {
@@ -301,7 +317,9 @@ TEST_P(BundledSongPlayTest, PerfectLearnerSoundsEveryNote) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Library, BundledSongPlayTest, testing::ValuesIn(LibraryNotes()),
-                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return info.param;
+                         });
 
 }  // namespace
 }  // namespace content_testing

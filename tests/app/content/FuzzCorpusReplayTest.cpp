@@ -40,7 +40,8 @@ TEST(FuzzCorpusReplayTest, EveryCorpusInputPassesItsTargetsChecks) {
             if (!entry.is_regular_file()) continue;
             ++inputs;
             const std::vector<uint8_t> bytes = ReadBytes(entry.path());
-            EXPECT_EQ(target.check(bytes), "") << target.name << "/" << entry.path().filename().string();
+            EXPECT_EQ(target.check(bytes), "")
+                << target.name << "/" << entry.path().filename().string();
         }
         EXPECT_GE(inputs, 10) << target.name;
     }
@@ -52,7 +53,8 @@ TEST(FuzzCorpusReplayTest, ChecksAcceptTheBundledContent) {
     const fs::path content = fs::path(CLAVORA_SOURCE_DIR) / "assets" / "content";
     EXPECT_EQ(fuzzing::CheckCatalogue(ReadBytes(content / "song_library.json")), "");
     EXPECT_EQ(fuzzing::CheckSongDocument(ReadBytes(content / "song_ode_to_joy.json")), "");
-    EXPECT_EQ(fuzzing::CheckSongDocument(ReadBytes(fs::path(CLAVORA_SOURCE_DIR) / "assets/songs/ode_to_joy.json")),
+    EXPECT_EQ(fuzzing::CheckSongDocument(
+                  ReadBytes(fs::path(CLAVORA_SOURCE_DIR) / "assets/songs/ode_to_joy.json")),
               "");
 }
 
