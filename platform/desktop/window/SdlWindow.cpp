@@ -46,6 +46,13 @@ SdlWindow::OpenResult SdlWindow::Open(const WindowSettings& settings) {
         return result;
     }
     self->videoInitialised_ = true;
+    // With no display SDL falls back to drivers that draw nowhere; only take one when asked to.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        result.error = OpenError("no display found (SDL offers only its " + driver + " driver)");
+        return result;
+    }
 
     const int width = std::clamp(settings.width, 1, 16384);
     const int height = std::clamp(settings.height, 1, 16384);
@@ -95,6 +102,8 @@ SdlWindow::~SdlWindow() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (videoInitialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The last SDL user frees what SDL keeps process-wide (its D-Bus connection, hints).
+    if (videoInitialised_ && SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 bool SdlWindow::RefreshSize() {
