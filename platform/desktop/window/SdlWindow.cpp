@@ -1,7 +1,9 @@
 #include "desktop/window/SdlWindow.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/log/Log.h"
 
@@ -26,7 +28,20 @@ std::string OpenError(const std::string& what) {
 #ifdef CLAVORA_HAVE_SDL2
 
 namespace {
+
 bool g_forcedSoftware = false;  // this process set the render-driver hint
+
+// R, G, B, A bytes to the 32-bit words of SDL's RGB888 / ARGB8888 on a little-endian machine
+// (bytes B, G, R, A), opaque. Whole words, so the compiler does several pixels at once.
+void SwapRedBlue(const uint8_t* from, uint8_t* to, int pixels) {
+    for (int i = 0; i < pixels; ++i) {
+        uint32_t w;
+        std::memcpy(&w, from + 4 * i, 4);
+        w = ((w >> 16) & 0xFFu) | (w & 0xFF00u) | ((w & 0xFFu) << 16) | 0xFF000000u;
+        std::memcpy(to + 4 * i, &w, 4);
+    }
+}
+
 }  // namespace
 
 SdlWindow::OpenResult SdlWindow::Open(const WindowSettings& settings) {
@@ -72,6 +87,10 @@ SdlWindow::OpenResult SdlWindow::Open(const WindowSettings& settings) {
         if (!settings.softwareRenderer)
             engine::Log::Info(std::string("window: no accelerated renderer (") + SDL_GetError() +
                               "), using the software renderer");
+        // The software renderer draws into the window's own surface (shared memory on X11).
+        // Left to itself SDL may put that surface on an OpenGL texture, which with a software
+        // GL (a virtual display, a machine without GPU) costs several times more per frame.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         self->renderer_ = SDL_CreateRenderer(self->window_, -1, SDL_RENDERER_SOFTWARE | vsync);
     }
     if (!self->renderer_) {
@@ -85,6 +104,14 @@ SdlWindow::OpenResult SdlWindow::Open(const WindowSettings& settings) {
         self->accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
         self->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     }
+    // A texture in the window's own 32-bit layout is copied to it as it is; the frame is
+    // rearranged into it on upload, cheaper than SDL's general conversion.
+    const Uint32 windowFormat = SDL_GetWindowPixelFormat(self->window_);
+    if (SDL_BYTEORDER == SDL_LIL_ENDIAN &&
+        (windowFormat == SDL_PIXELFORMAT_RGB888 || windowFormat == SDL_PIXELFORMAT_ARGB8888))
+        self->textureFormat_ = windowFormat;
+    else
+        self->textureFormat_ = SDL_PIXELFORMAT_RGBA32;
     self->RefreshSize();
     if (!self->EnsureTexture(self->DrawableWidth(), self->DrawableHeight())) {
         result.error = OpenError(self->error_);
@@ -135,8 +162,7 @@ bool SdlWindow::EnsureTexture(int width, int height) {
     if (texture_ && width == textureWidth_ && height == textureHeight_) return true;
     if (texture_) SDL_DestroyTexture(texture_);
     textureWidth_ = textureHeight_ = 0;
-    // RGBA32 is R, G, B, A in byte order on every machine: the RasterImage layout.
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+    texture_ = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING,
                                  std::max(1, width), std::max(1, height));
     if (!texture_) {
         error_ = std::string("SDL_CreateTexture failed (") + SDL_GetError() + ")";
@@ -159,14 +185,29 @@ bool SdlWindow::Present(const engine::RasterImage& frame) {
     }
     bool ok = true;
     if (valid) {
-        ok = EnsureTexture(frame.width, frame.height) &&
-             SDL_UpdateTexture(texture_, nullptr, frame.rgba.data(), frame.width * 4) == 0 &&
+        ok = EnsureTexture(frame.width, frame.height) && Upload(frame) &&
              SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) == 0;
         if (!ok && error_.empty()) error_ = SDL_GetError();
     }
     SDL_RenderPresent(renderer_);
     if (ok) error_.clear();
     return ok;
+}
+
+bool SdlWindow::Upload(const engine::RasterImage& frame) {
+    // RGBA32 is R, G, B, A in byte order on every machine: the RasterImage layout.
+    if (textureFormat_ == SDL_PIXELFORMAT_RGBA32)
+        return SDL_UpdateTexture(texture_, nullptr, frame.rgba.data(), frame.width * 4) == 0;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
+    for (int y = 0; y < frame.height; ++y) {
+        const uint8_t* row = frame.rgba.data() + frame.Offset(0, y);
+        SwapRedBlue(row, static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * static_cast<size_t>(pitch),
+                    frame.width);
+    }
+    SDL_UnlockTexture(texture_);
+    return true;
 }
 
 bool SdlWindow::ReadPixels(engine::RasterImage& out) {
@@ -198,6 +239,7 @@ bool SdlWindow::RefreshSize() { return false; }
 int SdlWindow::RefreshRate() const { return 60; }
 bool SdlWindow::IsMinimised() const { return false; }
 bool SdlWindow::EnsureTexture(int, int) { return false; }
+bool SdlWindow::Upload(const engine::RasterImage&) { return false; }
 bool SdlWindow::Present(const engine::RasterImage&) { return false; }
 bool SdlWindow::ReadPixels(engine::RasterImage&) { return false; }
 

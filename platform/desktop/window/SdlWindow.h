@@ -60,12 +60,14 @@ class SdlWindow {
   private:
     SdlWindow() = default;
     [[nodiscard]] bool EnsureTexture(int width, int height);
+    [[nodiscard]] bool Upload(const engine::RasterImage& frame);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0;
     int textureHeight_ = 0;
+    uint32_t textureFormat_ = 0;  // SDL_PixelFormatEnum
     bool videoInitialised_ = false;
     uint32_t id_ = 0;
     ScreenMapping mapping_;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -22,12 +21,6 @@ namespace window_test {
 class ShellTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        // SDL loads Mesa's software GL with a window and unloads it with the last one; what Mesa
-        // allocated is then pointed to only from its unmapped globals, which the leak checker
-        // reports. Kept loaded for the life of the test process, it stays reachable.
-        for (const char* lib : {"libGL.so.1", "libGLX_mesa.so.0",
-                                "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-            dlopen(lib, RTLD_NOW | RTLD_NODELETE);
         if (XvfbDisplay::Installed()) display_ = new XvfbDisplay();
     }
     static void TearDownTestSuite() {
