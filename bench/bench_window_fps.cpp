@@ -18,8 +18,8 @@ namespace {
 constexpr int kBars = 2000;
 
 void Fps(benchmark::State& state) {
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                               benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_RasterizeFrame(benchmark::State& state) {

@@ -87,7 +87,8 @@ void LiveAudioBridge::Write(const float* interleavedStereo, size_t frames) {
     if (!filling_) return;  // rendered by someone else (a recorder driving the mixer)
     const size_t room = filling_->samples.size() / 2 - filled_;
     const size_t n = std::min(frames, room);
-    std::copy_n(interleavedStereo, n * 2, filling_->samples.begin() + static_cast<long>(filled_ * 2));
+    std::copy_n(interleavedStereo, n * 2,
+                filling_->samples.begin() + static_cast<long>(filled_ * 2));
     filled_ += n;
 }
 

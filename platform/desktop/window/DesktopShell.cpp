@@ -18,8 +18,8 @@ DesktopShell::OpenResult DesktopShell::Open(engine::Runtime& runtime, engine::In
                                             engine::SceneRasterizer::Options raster) {
     SdlWindow::OpenResult opened = SdlWindow::Open(settings);
     if (!opened.window) return {nullptr, opened.error};
-    std::unique_ptr<DesktopShell> shell(
-        new DesktopShell(runtime, input, std::move(opened.window), settings.vsync, std::move(raster)));
+    std::unique_ptr<DesktopShell> shell(new DesktopShell(runtime, input, std::move(opened.window),
+                                                         settings.vsync, std::move(raster)));
     return {std::move(shell), {}};
 }
 

@@ -46,7 +46,8 @@ int SdlEventRouter::EngineFinger(int64_t sdlFinger, bool create) {
         if (sdl == sdlFinger) return id;
     if (!create) return -1;
     int id = kMouseFingerId + 1;
-    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == id; }))
+    while (std::any_of(fingers_.begin(), fingers_.end(),
+                       [&](const auto& f) { return f.second == id; }))
         ++id;
     fingers_.emplace_back(sdlFinger, id);
     return id;

@@ -59,7 +59,7 @@ class SdlEventRouter {
     uint32_t windowId_ = 0;
     ScreenMapping mapping_;
     bool leftHeld_ = false;
-    std::vector<std::pair<int64_t, int>> fingers_;  // SDL finger id -> engine finger id
+    std::vector<std::pair<int64_t, int>> fingers_;    // SDL finger id -> engine finger id
     std::vector<std::pair<int, KeyEvent>> heldKeys_;  // by scancode, as reported down
 };
 

@@ -17,8 +17,8 @@ namespace {
 // Where the failure came from, and what to do about it.
 std::string OpenError(const std::string& what) {
     const char* display = std::getenv("DISPLAY");
-    std::string where = display && *display ? std::string("DISPLAY=") + display
-                                            : std::string("DISPLAY is not set");
+    std::string where =
+        display && *display ? std::string("DISPLAY=") + display : std::string("DISPLAY is not set");
     return "cannot open a window: " + what + " (" + where +
            "); run with --headless to play without a window";
 }
@@ -71,9 +71,9 @@ SdlWindow::OpenResult SdlWindow::Open(const WindowSettings& settings) {
 
     const int width = std::clamp(settings.width, 1, 16384);
     const int height = std::clamp(settings.height, 1, 16384);
-    self->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                     SDL_WINDOWPOS_CENTERED, width, height,
-                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    self->window_ =
+        SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!self->window_) {
         result.error = OpenError(std::string("SDL_CreateWindow failed (") + SDL_GetError() + ")");
         return result;
@@ -94,8 +94,7 @@ SdlWindow::OpenResult SdlWindow::Open(const WindowSettings& settings) {
         self->renderer_ = SDL_CreateRenderer(self->window_, -1, SDL_RENDERER_SOFTWARE | vsync);
     }
     if (!self->renderer_) {
-        result.error =
-            OpenError(std::string("SDL_CreateRenderer failed (") + SDL_GetError() + ")");
+        result.error = OpenError(std::string("SDL_CreateRenderer failed (") + SDL_GetError() + ")");
         return result;
     }
     SDL_RendererInfo info{};
@@ -136,12 +135,13 @@ SdlWindow::~SdlWindow() {
 bool SdlWindow::RefreshSize() {
     ScreenMapping m = mapping_;
     SDL_GetWindowSize(window_, &m.windowWidth, &m.windowHeight);
-    if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &m.drawableWidth, &m.drawableHeight) != 0) {
+    if (!renderer_ ||
+        SDL_GetRendererOutputSize(renderer_, &m.drawableWidth, &m.drawableHeight) != 0) {
         m.drawableWidth = m.windowWidth;
         m.drawableHeight = m.windowHeight;
     }
-    const bool changed = m.drawableWidth != mapping_.drawableWidth ||
-                         m.drawableHeight != mapping_.drawableHeight;
+    const bool changed =
+        m.drawableWidth != mapping_.drawableWidth || m.drawableHeight != mapping_.drawableHeight;
     mapping_ = m;
     return changed;
 }
@@ -176,8 +176,9 @@ bool SdlWindow::EnsureTexture(int width, int height) {
 }
 
 bool SdlWindow::Present(const engine::RasterImage& frame) {
-    const bool valid = !frame.Empty() && frame.rgba.size() == static_cast<size_t>(frame.width) *
-                                                                  static_cast<size_t>(frame.height) * 4;
+    const bool valid = !frame.Empty() &&
+                       frame.rgba.size() ==
+                           static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 4;
     // A frame of the drawable's size covers every pixel: no clear needed.
     if (!valid || frame.width != DrawableWidth() || frame.height != DrawableHeight()) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -203,8 +204,10 @@ bool SdlWindow::Upload(const engine::RasterImage& frame) {
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
     for (int y = 0; y < frame.height; ++y) {
         const uint8_t* row = frame.rgba.data() + frame.Offset(0, y);
-        SwapRedBlue(row, static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * static_cast<size_t>(pitch),
-                    frame.width);
+        SwapRedBlue(
+            row,
+            static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * static_cast<size_t>(pitch),
+            frame.width);
     }
     SDL_UnlockTexture(texture_);
     return true;

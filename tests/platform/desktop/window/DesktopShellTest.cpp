@@ -132,7 +132,8 @@ TEST_F(DesktopShellTest, ClicksAtTheCornersMapToPixelCentresWithYUp) {
     struct Case {
         int x, y;
         Vector2 expected;
-    } cases[] = {{0, 0, {0.5f, 719.5f}}, {1279, 719, {1279.5f, 0.5f}}, {640, 100, {640.5f, 619.5f}}};
+    } cases[] = {
+        {0, 0, {0.5f, 719.5f}}, {1279, 719, {1279.5f, 0.5f}}, {640, 100, {640.5f, 619.5f}}};
     for (const Case& c : cases) {
         PushButton(true, c.x, c.y);
         ASSERT_TRUE(shell_->Step(1.0 / 60));
@@ -264,8 +265,8 @@ TEST_P(LoopEndingTest, EndsTheLoopAndRunsTheExitHookOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, LoopEndingTest,
-                         testing::Values(Ending::QuitEvent, Ending::WindowClosed,
-                                         Ending::Interrupt, Ending::Request));
+                         testing::Values(Ending::QuitEvent, Ending::WindowClosed, Ending::Interrupt,
+                                         Ending::Request));
 
 TEST_F(ShellTest, FrameHooksRunBeforeTheFrameInOrderAndCanBeRemoved) {
     std::vector<std::string> order;

@@ -14,7 +14,8 @@ struct KeyRecorder : desktop::KeyListener {
     // "a+", "a+r" (repeat), "a-" per event, for compact comparisons.
     [[nodiscard]] std::vector<std::string> Summary() const {
         std::vector<std::string> out;
-        for (const auto& e : events) out.push_back(e.key + (e.down ? "+" : "-") + (e.repeat ? "r" : ""));
+        for (const auto& e : events)
+            out.push_back(e.key + (e.down ? "+" : "-") + (e.repeat ? "r" : ""));
         return out;
     }
 };

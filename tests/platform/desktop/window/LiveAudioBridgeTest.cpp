@@ -1,7 +1,5 @@
 // The engine's sounds on the live device: game code plays AudioSources as it does offline, and
 // the device (driven here buffer by buffer, as its callback would) hears them.
-#include "desktop/audio/LiveAudioBridge.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "desktop/audio/LiveAudioBridge.h"
 #include "desktop/audio/SdlAudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -105,9 +104,9 @@ TEST(LiveAudioBridgeTest, OnsetsFollowTheFrameThatPlayedThemByNoMoreThanTheDevic
         std::vector<size_t> buffersPerFrame;  // what the device consumes between frames
         size_t maxLatency;                    // frames after the device clock at the frame's end
     } cases[] = {
-        {{3}, 0},               // a steady device
+        {{3}, 0},                 // a steady device
         {{3, 3, 3, 4}, kBuffer},  // 60 frames a second at 48 kHz: 800 frames a frame on average
-        {{2, 4}, 2 * kBuffer},  // a jittery one: latency grows by the jitter, nothing is lost
+        {{2, 4}, 2 * kBuffer},    // a jittery one: latency grows by the jitter, nothing is lost
     };
     for (const Case& c : cases) {
         Rig rig;
@@ -129,7 +128,8 @@ TEST(LiveAudioBridgeTest, OnsetsFollowTheFrameThatPlayedThemByNoMoreThanTheDevic
         ASSERT_EQ(onsets.size(), pressed.size()) << "pattern of " << n;
         for (size_t i = 0; i < onsets.size(); ++i) {
             EXPECT_GE(onsets[i], pressed[i]);
-            EXPECT_LE(onsets[i] - pressed[i], c.maxLatency) << "pattern of " << n << ", press " << i;
+            EXPECT_LE(onsets[i] - pressed[i], c.maxLatency)
+                << "pattern of " << n << ", press " << i;
         }
         EXPECT_EQ(rig.bridge->Underruns(), underrunsBefore);
     }

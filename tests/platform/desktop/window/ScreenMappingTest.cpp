@@ -1,6 +1,6 @@
-#include "desktop/window/ScreenMapping.h"
-
 #include <gtest/gtest.h>
+
+#include "desktop/window/ScreenMapping.h"
 
 namespace {
 

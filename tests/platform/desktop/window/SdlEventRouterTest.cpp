@@ -1,12 +1,11 @@
 // Event routing on SDL event structs as SDL delivers them, without a display: a high-DPI window
 // (two pixels a point), mouse simulation on and off, focus changes and typing.
 #ifdef CLAVORA_HAVE_SDL2
-#include "desktop/window/SdlEventRouter.h"
-
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "KeyRecorder.h"
+#include "desktop/window/SdlEventRouter.h"
 #include "engine/input/Input.h"
 
 namespace {
@@ -95,7 +94,8 @@ TEST_F(SdlEventRouterTest, TheLeftButtonIsPressedOnceWhetherOrNotTouchesDriveThe
             Frame();
             downs += engine::Input::GetMouseButtonDown(0);
             ups += engine::Input::GetMouseButtonUp(0);
-            for (const auto& t : engine::Input::touches()) touchesBegan += t.phase == TouchPhase::Began;
+            for (const auto& t : engine::Input::touches())
+                touchesBegan += t.phase == TouchPhase::Began;
         }
         EXPECT_EQ(downs, 1) << "simulate " << simulate;
         EXPECT_EQ(ups, 1) << "simulate " << simulate;

@@ -1,9 +1,8 @@
 #pragma once
 // A desktop shell on a private Xvfb display for the window tests: software renderer, no vsync,
 // silent audio, a 1280x720 window; and helpers that queue SDL events as the system would.
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -55,8 +54,7 @@ class ShellTest : public ::testing::Test {
 
     [[nodiscard]] uint32_t WindowId() const { return shell_->Window().Id(); }
 
-    void PushButton(bool down, int x, int y, uint8_t button = SDL_BUTTON_LEFT,
-                    uint32_t which = 0) {
+    void PushButton(bool down, int x, int y, uint8_t button = SDL_BUTTON_LEFT, uint32_t which = 0) {
         SDL_Event e{};
         e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         e.button.windowID = WindowId();
@@ -78,8 +76,7 @@ class ShellTest : public ::testing::Test {
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }
 
-    void PushFinger(uint32_t type, SDL_FingerID finger, float x, float y,
-                    SDL_TouchID touch = 3) {
+    void PushFinger(uint32_t type, SDL_FingerID finger, float x, float y, SDL_TouchID touch = 3) {
         SDL_Event e{};
         e.type = type;
         e.tfinger.touchId = touch;

@@ -1,6 +1,7 @@
 #pragma once
-// A private X server (Xvfb, 1280x720x24, no TCP, no reset between clients) for window tests and the window benchmark. Xvfb
-// picks a free display number itself (-displayfd) and reports it once it accepts clients.
+// A private X server (Xvfb, 1280x720x24, no TCP, no reset between clients) for window tests and the
+// window benchmark. Xvfb picks a free display number itself (-displayfd) and reports it once it
+// accepts clients.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
