@@ -1,0 +1,59 @@
+#pragma once
+// The computer keyboard as a piano: two rows of letter keys play two octaves of the on-screen
+// keys, like a small keyboard laid flat.
+//   lower row  Z S X D C V G B H N J M         C .. B of the base octave
+//   upper row  Q 2 W 3 E R 5 T 6 Y 7 U I       C .. B of the next octave, and the C above it
+// Keys are taken by their position (the US-layout name of the place they sit), so the same
+// hand shape plays on any layout. "-" / Page Down and "=" / Page Up shift the base octave, kept
+// where every mapped note that exists is one of the 88 keys (A0 .. C8). Auto-repeat and keys
+// held with Ctrl or Alt (shortcuts) play nothing.
+//
+// Each played key is a touch of its own (OnScreenKeyPress), lifted when the key comes up, so
+// scoring goes the same way as for a finger on the screen.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "app/desktop/OnScreenKeyPress.h"
+#include "desktop/window/KeyListener.h"
+
+class PcKeyboardPiano : public desktop::KeyListener {
+public:
+    static constexpr int kFirstFinger = 1000;  // finger ids kFirstFinger .. + kMapped - 1
+    static constexpr int kMapped = 25;
+    static constexpr int kLowestOctave = 0;
+    static constexpr int kHighestOctave = 6;
+    static constexpr int kDefaultOctave = 3;  // Z = C3, Q = C4 (middle C)
+
+    struct Mapping {
+        std::string_view physical;  // the key's position name
+        int semitone;               // above C of the base octave
+    };
+    static constexpr std::array<Mapping, kMapped> kLayout{{
+        {"z", 0}, {"s", 1}, {"x", 2}, {"d", 3}, {"c", 4}, {"v", 5}, {"g", 6}, {"b", 7},
+        {"h", 8}, {"n", 9}, {"j", 10}, {"m", 11},
+        {"q", 12}, {"2", 13}, {"w", 14}, {"3", 15}, {"e", 16}, {"r", 17}, {"5", 18}, {"t", 19},
+        {"6", 20}, {"y", 21}, {"7", 22}, {"u", 23}, {"i", 24},
+    }};
+
+    explicit PcKeyboardPiano(OnScreenKeyPress& keys) : keys_(keys) {}
+
+    void OnKey(const desktop::KeyEvent& event) override;
+
+    [[nodiscard]] int Octave() const { return octave_; }
+    void SetOctave(int octave);
+    // The note a mapped key plays at the current octave ("C4"), empty for one beyond the 88
+    // keys or an unmapped key.
+    [[nodiscard]] std::string NoteFor(std::string_view physical) const;
+    // The note name of a semitone above C of `octave`, empty outside A0 .. C8.
+    [[nodiscard]] static std::string NoteName(int octave, int semitone);
+    // Presses made since the start (tests, diagnostics).
+    [[nodiscard]] int Presses() const { return presses_; }
+
+private:
+    [[nodiscard]] static int IndexOf(std::string_view physical);
+
+    OnScreenKeyPress& keys_;
+    int octave_ = kDefaultOctave;
+    int presses_ = 0;
+};
