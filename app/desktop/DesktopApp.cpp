@@ -53,7 +53,7 @@ DesktopApp::OpenResult DesktopApp::Open(const DesktopAppOptions& options, std::o
 
     scenes::SceneListSettings settings;
     const int rate = app->device_.Mixer().SampleRate();
-    settings.screenPiano.pianoSounds = options.quickTones ? SongEntry::QuickTones(rate) : SoundLibrary::PianoSounds(rate);
+    settings.screenPiano.pianoSounds = options.pianoSounds.empty() ? SoundLibrary::PianoSounds(rate) : options.pianoSounds;
     scenes::StartApp(app->Runtime(), settings);
     PageCamera::Create(app->Runtime(), *app->shell_);
     app->OpenMidi(options.midiIn.empty() ? app->store_.GetString(kMidiInputKey) : options.midiIn);
@@ -115,7 +115,6 @@ void DesktopApp::OpenMidi(std::string spec) {
     }
     midiIn_ = std::move(opened.source);
     midiConnected_ = midiIn_->IsConnected();
-    if (!midiConnected_) err_ << "clavora: waiting for the MIDI keyboard " << midiIn_->Name() << "\n";
 }
 
 int DesktopApp::Run() {
@@ -137,11 +136,10 @@ void DesktopApp::PollMidi(double dt) {
     std::vector<desktop::MidiEvent> events;
     if (midiIn_) {
         events = midiIn_->Poll();
+        // The source reports the keyboard going and coming back; keys held when it went come up.
         const bool connected = midiIn_->IsConnected();
         if (connected != midiConnected_) {
             midiConnected_ = connected;
-            err_ << "clavora: MIDI keyboard " << midiIn_->Name() << (connected ? " connected" : " disconnected")
-                 << "\n";
             if (!connected) midi_.ReleaseAll();
         }
     }

@@ -2,6 +2,9 @@
 // What the desktop app is opened with (the command line's window options).
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "app/core/audio/Sound.h"
 
 #include "desktop/audio/AudioDeviceSettings.h"
 #include "desktop/window/WindowSettings.h"
@@ -14,6 +17,7 @@ struct DesktopAppOptions {
     // MIDI keyboard ("raw:PATH" or a part of a port name); empty: the settings store's
     // "MidiInput", when it is set.
     std::string midiIn;
-    // Short plain tones for the 88 keys instead of the piano sounds (quick to make, for tests).
-    bool quickTones = false;
+    // The 88 notes "A0" ... "C8" at the audio device's rate; empty: the piano sounds (rendered
+    // from the SoundFont, cached). Tests give plain tones, which are quick to make.
+    std::vector<Sound> pianoSounds;
 };
