@@ -170,9 +170,11 @@ std::string CommandLine::Usage() {
            "  --speed S            playback speed factor (default 1)\n"
            "  --autoplay[=MODE]    a scripted learner plays along: perfect (default), sloppy or none\n"
            "  --report OUT         write a JSON report of the play\n"
-           "  --screenshot OUT     write a PNG of the scene, --at seconds after play starts (default 2;\n"
-           "                       for a flow: the results popup); window: of the window, --at seconds\n"
+           "  --screenshot OUT     write a PNG of the scene, --at seconds after play starts (for a flow\n"
+           "                       without --at: the results popup); window: of the window, --at seconds\n"
            "                       after it opened, and the app keeps running\n"
+           "  --at SECONDS         when --screenshot is taken (default 2)\n"
            "  --sample-rate RATE   sample rate of the WAV file (default 48000)\n"
-           "  --verbose            print the developer log\n";
+           "  --verbose            print the developer log\n"
+           "  --help               print this help\n";
 }
