@@ -28,8 +28,8 @@ struct DefaultSong {
 
 DefaultSong LoadDefaultSong(const std::filesystem::path& path, std::ostream& err) {
     net::JsonNode document;
-    const std::string id = SongDocumentFile::LoadAsCurrentSong(path.empty() ? RenderAudioJob::DemoSong() : path,
-                                                               err, &document);
+    const std::string id = SongDocumentFile::LoadAsCurrentSong(
+        path.empty() ? RenderAudioJob::DemoSong() : path, err, &document);
     if (id.empty()) return {};
     DefaultSong song{SongEntry::ForDocument(id, document), true};
     JoystickConfigs::SetPlaySettings(song.entry);
@@ -53,7 +53,8 @@ DesktopApp::OpenResult DesktopApp::Open(const DesktopAppOptions& options, std::o
 
     scenes::SceneListSettings settings;
     const int rate = app->device_.Mixer().SampleRate();
-    settings.screenPiano.pianoSounds = options.pianoSounds.empty() ? SoundLibrary::PianoSounds(rate) : options.pianoSounds;
+    settings.screenPiano.pianoSounds =
+        options.pianoSounds.empty() ? SoundLibrary::PianoSounds(rate) : options.pianoSounds;
     scenes::StartApp(app->Runtime(), settings);
     PageCamera::Create(app->Runtime(), *app->shell_);
     app->OpenMidi(options.midiIn.empty() ? app->store_.GetString(kMidiInputKey) : options.midiIn);
@@ -74,7 +75,8 @@ DesktopApp::DesktopApp(const DesktopAppOptions& options, std::ostream& err)
     // Analytics events are recorded in memory until a service client is configured.
     AmplitudeController::UseClient(&analytics_);
     World& w = *world_;
-    for (engine::RuntimeSystem* s : std::initializer_list<engine::RuntimeSystem*>{&w.physics, &w.input, &w.ui, &w.tweens, &w.audio})
+    for (engine::RuntimeSystem* s : std::initializer_list<engine::RuntimeSystem*>{
+             &w.physics, &w.input, &w.ui, &w.tweens, &w.audio})
         w.runtime.AddSystem(s);
 }
 
@@ -82,7 +84,8 @@ DesktopApp::~DesktopApp() {
     shell_.reset();
     keys_.ReleaseAll();
     World& w = *world_;
-    for (engine::RuntimeSystem* s : std::initializer_list<engine::RuntimeSystem*>{&w.audio, &w.tweens, &w.ui, &w.input, &w.physics})
+    for (engine::RuntimeSystem* s : std::initializer_list<engine::RuntimeSystem*>{
+             &w.audio, &w.tweens, &w.ui, &w.input, &w.physics})
         w.runtime.RemoveSystem(s);
     world_.reset();
     engine::AudioSystem::SetMixer(nullptr);
@@ -161,6 +164,15 @@ void DesktopApp::FollowScene() {
                 StoreSong::youtubeUrl = entry.youtube_link;
             }
         }
+    }
+    // The on-screen piano reached by a way that made no mode choice (a page link straight to
+    // it) plays as the mode page's "on-screen piano" choice does: the performance style, which
+    // ends the song with its results. A choice that was made is left alone.
+    GameManager* game = GameManager::Instance();
+    if (game && game->style == Style::Idle && Runtime().ActiveScene().name() == scenes::kScreenPianoScene) {
+        game->gameMode = GameMode::ScreenPiano;
+        game->style = Style::Performance;
+        game->gameDiff = GameDiff::Idle;
     }
     if (!hud_ && OnScreenKeyPress::KeyboardShown()) hud_ = &PlayHud::Create(piano_);
 }

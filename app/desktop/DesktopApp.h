@@ -34,7 +34,7 @@
 class PlayHud;
 
 class DesktopApp {
-public:
+  public:
     static constexpr const char* kMidiInputKey = "MidiInput";
 
     struct OpenResult {
@@ -65,7 +65,7 @@ public:
     [[nodiscard]] desktop::MidiSource* MidiIn() { return midiIn_.get(); }
     [[nodiscard]] engine::SettingsStore& Settings() { return store_; }
 
-private:
+  private:
     DesktopApp(const DesktopAppOptions& options, std::ostream& err);
     [[nodiscard]] bool OpenWindow(const DesktopAppOptions& options);
     void OpenMidi(std::string spec);

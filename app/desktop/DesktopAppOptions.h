@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/core/audio/Sound.h"
-
 #include "desktop/audio/AudioDeviceSettings.h"
 #include "desktop/window/WindowSettings.h"
 

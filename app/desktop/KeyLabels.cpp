@@ -39,15 +39,19 @@ void KeyLabels::Collect(KeyboardMaker& keyboard) {
     labels_.clear();
     for (auto* list : {&keyboard._whiteKeys, &keyboard._blackKeys})
         for (const engine::Ref<Key>& key : *list) {
-            engine::Text* text = key && key->keyCanvasScript ? key->keyCanvasScript->_keyTxt.Get() : nullptr;
-            if (text) labels_.push_back({text, key->keyName, text->color, text->fontSize, key->IsBlackKey()});
+            engine::Text* text =
+                key && key->keyCanvasScript ? key->keyCanvasScript->_keyTxt.Get() : nullptr;
+            if (text)
+                labels_.push_back(
+                    {text, key->keyName, text->color, text->fontSize, key->IsBlackKey()});
         }
 }
 
 void KeyLabels::Apply() {
     std::map<std::string, std::string> byNote;  // note -> the PC key playing it
     for (const PcKeyboardPiano::Mapping& m : PcKeyboardPiano::kLayout)
-        if (std::string note = piano_.NoteFor(m.physical); !note.empty()) byNote[note] = Upper(m.physical);
+        if (std::string note = piano_.NoteFor(m.physical); !note.empty())
+            byNote[note] = Upper(m.physical);
     mapped_ = 0;
     for (Label& label : labels_) {
         engine::Text* text = label.text.Get();
@@ -60,7 +64,8 @@ void KeyLabels::Apply() {
             continue;
         }
         text->text = it->second;
-        text->color = label.black ? engine::Color::FromBytes(255, 214, 102) : engine::Color::FromBytes(20, 110, 220);
+        text->color = label.black ? engine::Color::FromBytes(255, 214, 102)
+                                  : engine::Color::FromBytes(20, 110, 220);
         text->fontSize = kMappedFontSize;
         ++mapped_;
     }

@@ -13,7 +13,7 @@
 class KeyboardMaker;
 
 class KeyLabels {
-public:
+  public:
     static constexpr float kMappedFontSize = 15;
 
     explicit KeyLabels(const PcKeyboardPiano& piano) : piano_(piano) {}
@@ -23,7 +23,7 @@ public:
     // Keys showing a PC key now.
     [[nodiscard]] int MappedCount() const { return mapped_; }
 
-private:
+  private:
     struct Label {
         engine::Ref<engine::Text> text;
         std::string note;  // the key's own label

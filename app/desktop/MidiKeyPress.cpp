@@ -46,7 +46,8 @@ void MidiKeyPress::ListenToSounds() {
         state->dampFrom.erase(note);
         auto it = state->velocity.find(note);
         if (it == state->velocity.end()) return;
-        if (engine::AudioSource* source = SourceOf(note)) source->SetVolume(std::clamp(it->second / 127.0f, 0.0f, 1.0f));
+        if (engine::AudioSource* source = SourceOf(note))
+            source->SetVolume(std::clamp(it->second / 127.0f, 0.0f, 1.0f));
         state->velocity.erase(it);
     });
 }
@@ -112,7 +113,8 @@ void MidiKeyPress::AdvanceDamping(double dt) {
             it = state_->damping.erase(it);
             continue;
         }
-        source->SetVolume(state_->dampFrom[it->first] * static_cast<float>(it->second / kDampSeconds));
+        source->SetVolume(state_->dampFrom[it->first] *
+                          static_cast<float>(it->second / kDampSeconds));
         ++it;
     }
 }

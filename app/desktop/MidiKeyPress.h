@@ -23,7 +23,7 @@
 class NotefallAudio;
 
 class MidiKeyPress {
-public:
+  public:
     static constexpr int kFirstFinger = 2000;
     static constexpr double kDampSeconds = 0.15;
 
@@ -48,7 +48,7 @@ public:
     // Notes being damped now.
     [[nodiscard]] std::set<std::string> Damping() const;
 
-private:
+  private:
     // Shared with the listener on the scene's note sounds, which may outlive this object.
     struct SoundState {
         std::map<std::string, float> velocity;  // notes pressed this frame -> their velocity

@@ -30,7 +30,8 @@ bool OnScreenKeyPress::Press(int finger, const std::string& noteName) {
     if (!key || !camera) return false;
     const engine::Vector3 screen = camera->WorldToScreenPoint(AutoplayLearner::TouchPoint(*key));
     // A key behind the camera or off the screen cannot be touched.
-    if (screen.z <= 0 || screen.x < 0 || screen.y < 0 || screen.x >= static_cast<float>(camera->pixelWidth) ||
+    if (screen.z <= 0 || screen.x < 0 || screen.y < 0 ||
+        screen.x >= static_cast<float>(camera->pixelWidth) ||
         screen.y >= static_cast<float>(camera->pixelHeight))
         return false;
     input_.PressTouch(finger, {screen.x, screen.y});
@@ -39,7 +40,8 @@ bool OnScreenKeyPress::Press(int finger, const std::string& noteName) {
 }
 
 bool OnScreenKeyPress::Release(int finger) {
-    auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.finger == finger; });
+    auto it =
+        std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.finger == finger; });
     if (it == held_.end()) return false;
     held_.erase(it);
     input_.ReleaseTouch(finger);
@@ -52,7 +54,8 @@ void OnScreenKeyPress::ReleaseAll() {
 }
 
 bool OnScreenKeyPress::IsDown(int finger) const {
-    return std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.finger == finger; });
+    return std::any_of(held_.begin(), held_.end(),
+                       [&](const Held& h) { return h.finger == finger; });
 }
 
 std::string OnScreenKeyPress::NoteOf(int finger) const {

@@ -15,7 +15,7 @@
 class Key;
 
 class OnScreenKeyPress {
-public:
+  public:
     explicit OnScreenKeyPress(engine::InputSystem& input) : input_(input) {}
 
     // The play scene's keyboard, when the current scene has one.
@@ -36,7 +36,7 @@ public:
     // The note a held finger presses, empty when it is up.
     [[nodiscard]] std::string NoteOf(int finger) const;
 
-private:
+  private:
     struct Held {
         int finger;
         std::string note;

@@ -9,7 +9,7 @@
 #include "engine/render/Camera.h"
 
 class PageCamera : public engine::Component {
-public:
+  public:
     // A long-lived object carrying the camera, drawn by `shell` when no scene camera is there.
     static PageCamera& Create(engine::Runtime& runtime, desktop::DesktopShell& shell);
 
@@ -19,7 +19,7 @@ public:
 
     [[nodiscard]] engine::Camera& Camera() { return *camera_; }
 
-private:
+  private:
     desktop::DesktopShell* shell_ = nullptr;
     engine::Camera* camera_ = nullptr;
 };

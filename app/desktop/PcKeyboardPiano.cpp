@@ -28,7 +28,9 @@ std::string PcKeyboardPiano::NoteFor(std::string_view physical) const {
     return i < 0 ? std::string() : NoteName(octave_, kLayout[static_cast<size_t>(i)].semitone);
 }
 
-void PcKeyboardPiano::SetOctave(int octave) { octave_ = std::clamp(octave, kLowestOctave, kHighestOctave); }
+void PcKeyboardPiano::SetOctave(int octave) {
+    octave_ = std::clamp(octave, kLowestOctave, kHighestOctave);
+}
 
 void PcKeyboardPiano::OnKey(const desktop::KeyEvent& event) {
     const int i = IndexOf(event.physical);

@@ -18,7 +18,7 @@
 #include "desktop/window/KeyListener.h"
 
 class PcKeyboardPiano : public desktop::KeyListener {
-public:
+  public:
     static constexpr int kFirstFinger = 1000;  // finger ids kFirstFinger .. + kMapped - 1
     static constexpr int kMapped = 25;
     static constexpr int kLowestOctave = 0;
@@ -29,12 +29,16 @@ public:
         std::string_view physical;  // the key's position name
         int semitone;               // above C of the base octave
     };
+    // clang-format off
     static constexpr std::array<Mapping, kMapped> kLayout{{
+        // lower row: the base octave
         {"z", 0}, {"s", 1}, {"x", 2}, {"d", 3}, {"c", 4}, {"v", 5}, {"g", 6}, {"b", 7},
         {"h", 8}, {"n", 9}, {"j", 10}, {"m", 11},
+        // upper row: the next octave and the C above it
         {"q", 12}, {"2", 13}, {"w", 14}, {"3", 15}, {"e", 16}, {"r", 17}, {"5", 18}, {"t", 19},
         {"6", 20}, {"y", 21}, {"7", 22}, {"u", 23}, {"i", 24},
     }};
+    // clang-format on
 
     explicit PcKeyboardPiano(OnScreenKeyPress& keys) : keys_(keys) {}
 
@@ -50,7 +54,7 @@ public:
     // Presses made since the start (tests, diagnostics).
     [[nodiscard]] int Presses() const { return presses_; }
 
-private:
+  private:
     [[nodiscard]] static int IndexOf(std::string_view physical);
 
     OnScreenKeyPress& keys_;

@@ -23,7 +23,8 @@ PlayHud& PlayHud::Create(const PcKeyboardPiano& piano) {
 void PlayHud::Update() {
     const ScreenPiano_ScoreManager* s = ScreenPiano_ScoreManager::Instance.Get();
     const float got = s ? s->CurrentScore : 0, total = s ? s->TotalScore : 0;
-    if (score) score->text = "Score " + std::to_string(ScreenPiano_ScoreManager::RoundHalfEven(got));
+    if (score)
+        score->text = "Score " + std::to_string(ScreenPiano_ScoreManager::RoundHalfEven(got));
     if (accuracy) {
         const long pct = total > 0 ? std::lround(std::fmin(1.0f, got / total) * 100) : 0;
         accuracy->text = total > 0 ? "Accuracy " + std::to_string(pct) + " %" : "Accuracy -";
@@ -31,7 +32,8 @@ void PlayHud::Update() {
     if (hint && piano_ && shownOctave_ != piano_->Octave()) {
         shownOctave_ = piano_->Octave();
         const int o = shownOctave_;
-        hint->text = "PC keys: Z-M play C" + std::to_string(o) + "-B" + std::to_string(o) + ", Q-I play C" +
-                     std::to_string(o + 1) + "-C" + std::to_string(o + 2) + "   - / = change octave";
+        hint->text = "PC keys: Z-M play C" + std::to_string(o) + "-B" + std::to_string(o) +
+                     ", Q-I play C" + std::to_string(o + 1) + "-C" + std::to_string(o + 2) +
+                     "   - / = change octave";
     }
 }

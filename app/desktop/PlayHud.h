@@ -8,7 +8,7 @@
 #include "engine/ui/Text.h"
 
 class PlayHud : public engine::Component {
-public:
+  public:
     // Builds the overlay into the active scene.
     static PlayHud& Create(const PcKeyboardPiano& piano);
 
@@ -16,7 +16,7 @@ public:
 
     engine::Ref<engine::Text> score, accuracy, hint;
 
-private:
+  private:
     const PcKeyboardPiano* piano_ = nullptr;
     int shownOctave_ = -1;
 };

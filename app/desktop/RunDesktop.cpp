@@ -14,7 +14,9 @@ DesktopAppOptions DesktopOptionsFrom(const CommandLine& cl) {
     return options;
 }
 
-int RunDesktop(const CommandLine& commandLine) { return RunDesktop(commandLine, std::cout, std::cerr); }
+int RunDesktop(const CommandLine& commandLine) {
+    return RunDesktop(commandLine, std::cout, std::cerr);
+}
 
 int RunDesktop(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     DesktopApp::OpenResult opened = DesktopApp::Open(DesktopOptionsFrom(cl), err);

@@ -1,11 +1,10 @@
 // The clavora command opening its window, as a learner starts it: it opens, takes a scripted
 // screenshot, ends by itself (--quit-after) or on Ctrl+C, saves the settings and exits 0; with no
 // display it says how to play headless and exits 2.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -33,8 +32,12 @@ std::string ReadAll(const std::filesystem::path& path) {
 std::pair<uint32_t, uint32_t> PngSize(const std::filesystem::path& path) {
     std::ifstream f(path, std::ios::binary);
     unsigned char h[24] = {};
-    if (!f.read(reinterpret_cast<char*>(h), sizeof h) || h[1] != 'P' || h[2] != 'N' || h[3] != 'G') return {0, 0};
-    auto be = [&](int at) { return uint32_t(h[at]) << 24 | uint32_t(h[at + 1]) << 16 | uint32_t(h[at + 2]) << 8 | h[at + 3]; };
+    if (!f.read(reinterpret_cast<char*>(h), sizeof h) || h[1] != 'P' || h[2] != 'N' || h[3] != 'G')
+        return {0, 0};
+    auto be = [&](int at) {
+        return uint32_t(h[at]) << 24 | uint32_t(h[at + 1]) << 16 | uint32_t(h[at + 2]) << 8 |
+               h[at + 3];
+    };
     return {be(16), be(20)};
 }
 
@@ -55,8 +58,9 @@ class ClavoraWindowProcessTest : public ::testing::Test {
 
     // The environment of a run: a scratch data directory, the silent audio driver, `display`.
     [[nodiscard]] std::vector<std::string> Environment(const std::string& display) const {
-        std::vector<std::string> env = {"CLAVORA_DATA_DIR=" + (dir_ / "data").string(), "SDL_AUDIODRIVER=dummy",
-                                        "LSAN_OPTIONS=suppressions=" + (dir_ / "lsan.supp").string()};
+        std::vector<std::string> env = {
+            "CLAVORA_DATA_DIR=" + (dir_ / "data").string(), "SDL_AUDIODRIVER=dummy",
+            "LSAN_OPTIONS=suppressions=" + (dir_ / "lsan.supp").string()};
         if (!display.empty()) env.push_back("DISPLAY=" + display);
         if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
         if (const char* home = std::getenv("HOME")) env.push_back(std::string("HOME=") + home);
@@ -73,7 +77,8 @@ class ClavoraWindowProcessTest : public ::testing::Test {
             std::vector<char*> envp;
             for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
             envp.push_back(nullptr);
-            if (!freopen((dir_ / "out.txt").c_str(), "w", stdout) || !freopen((dir_ / "err.txt").c_str(), "w", stderr))
+            if (!freopen((dir_ / "out.txt").c_str(), "w", stdout) ||
+                !freopen((dir_ / "err.txt").c_str(), "w", stderr))
                 _exit(126);
             execve(CLAVORA_BINARY, argv.data(), envp.data());
             _exit(127);
@@ -106,19 +111,22 @@ class ClavoraWindowProcessTest : public ::testing::Test {
 };
 
 TEST_F(ClavoraWindowProcessTest, OpensTakesAScreenshotAndEndsByItself) {
-    if (!window_test::XvfbDisplay::Installed()) GTEST_SKIP() << window_test::kXvfbPath << " is missing";
+    if (!window_test::XvfbDisplay::Installed())
+        GTEST_SKIP() << window_test::kXvfbPath << " is missing";
     ASSERT_TRUE(NeedsDisplay()) << (display_ ? display_->Error() : "no Xvfb");
     const auto shot = dir_ / "window.png";
-    const pid_t pid = Start({"--software-renderer", "--window-size", "960x540", "--screenshot", shot.string(), "--at",
-                             "0.5", "--quit-after", "1"},
+    const pid_t pid = Start({"--software-renderer", "--window-size", "960x540", "--screenshot",
+                             shot.string(), "--at", "0.5", "--quit-after", "1"},
                             Environment(display_->Name()));
     ASSERT_EQ(Wait(pid), 0) << Err();
     EXPECT_EQ(PngSize(shot), std::make_pair(960u, 540u)) << Err();
-    EXPECT_TRUE(std::filesystem::exists(dir_ / "data" / "settings.db")) << "the settings are saved on exit";
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "data" / "settings.db"))
+        << "the settings are saved on exit";
 }
 
 TEST_F(ClavoraWindowProcessTest, CtrlCSavesTheSettingsAndExitsZero) {
-    if (!window_test::XvfbDisplay::Installed()) GTEST_SKIP() << window_test::kXvfbPath << " is missing";
+    if (!window_test::XvfbDisplay::Installed())
+        GTEST_SKIP() << window_test::kXvfbPath << " is missing";
     ASSERT_TRUE(NeedsDisplay()) << (display_ ? display_->Error() : "no Xvfb");
     const auto shot = dir_ / "up.png";
     const pid_t pid = Start({"--software-renderer", "--screenshot", shot.string(), "--at", "0.2"},

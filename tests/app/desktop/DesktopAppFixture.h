@@ -58,7 +58,8 @@ class DesktopAppTest : public ::testing::Test {
 
     void SetUp() override {
         if (!XvfbDisplay::Installed())
-            GTEST_SKIP() << window_test::kXvfbPath << " is missing: the window tests need a virtual display";
+            GTEST_SKIP() << window_test::kXvfbPath
+                         << " is missing: the window tests need a virtual display";
         ASSERT_TRUE(display_ && display_->Ok()) << (display_ ? display_->Error() : "no Xvfb");
         setenv("DISPLAY", display_->Name().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -103,7 +104,8 @@ class DesktopAppTest : public ::testing::Test {
         ASSERT_TRUE(centre) << widget.gameObject().name << " has no rect";
         const desktop::ScreenMapping& m = app_->Shell().Window().Mapping();
         const int x = static_cast<int>(centre->x / m.ScaleX());
-        const int y = static_cast<int>((static_cast<float>(m.drawableHeight) - centre->y) / m.ScaleY());
+        const int y =
+            static_cast<int>((static_cast<float>(m.drawableHeight) - centre->y) / m.ScaleY());
         for (bool down : {true, false}) {
             SDL_Event e{};
             e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
@@ -152,8 +154,9 @@ class DesktopAppTest : public ::testing::Test {
         }));
         StepFrames(12);
         ASSERT_NO_FATAL_FAILURE(ClickWidget(*UI_PopUpScreenManager::Instance()->_startBtn.Get()));
-        ASSERT_TRUE(StepUntil([] { return NotefallPlayer::instance && NotefallPlayer::instance->isPlaying; }))
-            << "the song did not start";
+        ASSERT_TRUE(StepUntil([] {
+            return NotefallPlayer::instance && NotefallPlayer::instance->isPlaying;
+        })) << "the song did not start";
     }
 
     // Steps until a bar of one of `notes` is in its key's hit zone; that note, or empty.
@@ -162,7 +165,8 @@ class DesktopAppTest : public ::testing::Test {
         StepUntil(
             [&] {
                 for (const std::string& n : notes)
-                    if (::Key* k = OnScreenKeyPress::KeyNamed(n); k && k->IsHitZoneEntered && !k->IsKeyPresed) {
+                    if (::Key* k = OnScreenKeyPress::KeyNamed(n);
+                        k && k->IsHitZoneEntered && !k->IsKeyPresed) {
                         found = n;
                         return true;
                     }
@@ -173,7 +177,8 @@ class DesktopAppTest : public ::testing::Test {
     }
 
     [[nodiscard]] static float Score() {
-        return ScreenPiano_ScoreManager::Instance ? ScreenPiano_ScoreManager::Instance->CurrentScore : -1;
+        return ScreenPiano_ScoreManager::Instance ? ScreenPiano_ScoreManager::Instance->CurrentScore
+                                                  : -1;
     }
 
     static inline XvfbDisplay* display_ = nullptr;

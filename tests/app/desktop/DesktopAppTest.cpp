@@ -1,10 +1,9 @@
 // The app in a window, used as a learner uses it: it opens on its first page, clicks lead to
 // the on-screen piano, the start button starts the song, bars fall, and the PC keyboard plays
 // the keys, scoring as a finger does.
-#include "DesktopAppFixture.h"
-
 #include <algorithm>
 
+#include "DesktopAppFixture.h"
 #include "app/desktop/KeyLabels.h"
 #include "app/play/KeyboardMaker.h"
 #include "engine/render/PngWriter.h"
@@ -114,8 +113,9 @@ TEST_F(DesktopAppTest, OctaveKeysMoveTheMappingAndItsLabels) {
         const char* labelledC;  // the note labelled "Z" then
     };
     const Step steps[] = {
-        {SDL_SCANCODE_EQUALS, 4, "C4"},   {SDL_SCANCODE_PAGEUP, 5, "C5"}, {SDL_SCANCODE_PAGEUP, 6, "C6"},
-        {SDL_SCANCODE_PAGEUP, 6, "C6"},   {SDL_SCANCODE_MINUS, 5, "C5"},  {SDL_SCANCODE_PAGEDOWN, 4, "C4"},
+        {SDL_SCANCODE_EQUALS, 4, "C4"}, {SDL_SCANCODE_PAGEUP, 5, "C5"},
+        {SDL_SCANCODE_PAGEUP, 6, "C6"}, {SDL_SCANCODE_PAGEUP, 6, "C6"},
+        {SDL_SCANCODE_MINUS, 5, "C5"},  {SDL_SCANCODE_PAGEDOWN, 4, "C4"},
     };
     for (const Step& s : steps) {
         PushKey(s.key, true);

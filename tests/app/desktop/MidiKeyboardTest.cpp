@@ -28,7 +28,8 @@ class FifoKeyboard {
   public:
     explicit FifoKeyboard(const std::filesystem::path& path) {
         const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while ((fd_ = ::open(path.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && std::chrono::steady_clock::now() < deadline)
+        while ((fd_ = ::open(path.c_str(), O_WRONLY | O_NONBLOCK)) < 0 &&
+               std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(5ms);
         EXPECT_GE(fd_, 0) << std::strerror(errno);
     }
@@ -45,7 +46,8 @@ class FifoKeyboard {
 
 std::vector<std::string> AllNotes() {
     std::vector<std::string> notes;
-    for (int i = 0; i < engine::PianoSampleBank::kKeyCount; ++i) notes.push_back(engine::PianoSampleBank::KeyName(i));
+    for (int i = 0; i < engine::PianoSampleBank::kKeyCount; ++i)
+        notes.push_back(engine::PianoSampleBank::KeyName(i));
     return notes;
 }
 
@@ -75,14 +77,16 @@ class MidiKeyboardTest : public DesktopAppTest {
     void PlaysAndScores(const Send& send, std::string& note) {
         note = WaitForBarOn(AllNotes());
         ASSERT_FALSE(note.empty()) << "no bar reached the keyboard";
-        const int number = engine::PianoSampleBank::MidiNumber(engine::PianoSampleBank::KeyIndex(note));
+        const int number =
+            engine::PianoSampleBank::MidiNumber(engine::PianoSampleBank::KeyIndex(note));
         const float before = Score();
         send({0x90, static_cast<uint8_t>(number), 64});
         ASSERT_TRUE(KeyBecomes(note, true)) << note << " was not pressed";
         StepFrames(2);
         EXPECT_GT(Score(), before) << "the MIDI press of " << note << " scores like a touch";
         ASSERT_NE(SourceOf(note), nullptr);
-        EXPECT_NEAR(SourceOf(note)->volume(), 64 / 127.0f, 1e-3f) << "the note sounds at its velocity";
+        EXPECT_NEAR(SourceOf(note)->volume(), 64 / 127.0f, 1e-3f)
+            << "the note sounds at its velocity";
         send({0x80, static_cast<uint8_t>(number), 0});
         ASSERT_TRUE(KeyBecomes(note, false)) << note << " was not released";
         EXPECT_EQ(app_->Midi().Presses(), 1);
@@ -96,10 +100,12 @@ TEST_F(MidiKeyboardTest, ANoteFromAFifoPressesItsKeyScoresAndComesUp) {
     FifoKeyboard keyboard(fifo);
     ASSERT_NO_FATAL_FAILURE(PlayOnScreenPiano());
     std::string note;
-    ASSERT_NO_FATAL_FAILURE(PlaysAndScores([&](std::vector<uint8_t> bytes) { keyboard.Send(bytes); }, note));
+    ASSERT_NO_FATAL_FAILURE(
+        PlaysAndScores([&](std::vector<uint8_t> bytes) { keyboard.Send(bytes); }, note));
     // Released without the pedal, the note is damped to silence (its tone would ring for 1 s).
     EXPECT_TRUE(app_->Midi().Damping().count(note));
-    EXPECT_TRUE(StepUntil([&] { return !SourceOf(note)->isPlaying(); }, 0.3)) << note << " rings on";
+    EXPECT_TRUE(StepUntil([&] { return !SourceOf(note)->isPlaying(); }, 0.3))
+        << note << " rings on";
 }
 
 TEST_F(MidiKeyboardTest, ThePedalHoldsTheSoundButNotTheKey) {
@@ -121,7 +127,8 @@ TEST_F(MidiKeyboardTest, ThePedalHoldsTheSoundButNotTheKey) {
     keyboard.Send({0xB0, 64, 0});
     ASSERT_TRUE(StepUntil([&] { return !app_->Midi().SustainDown(); }));
     EXPECT_TRUE(app_->Midi().Sustained().empty());
-    EXPECT_TRUE(StepUntil([&] { return !SourceOf(note)->isPlaying(); }, 0.5)) << "pedal up damps the note";
+    EXPECT_TRUE(StepUntil([&] { return !SourceOf(note)->isPlaying(); }, 0.5))
+        << "pedal up damps the note";
 }
 
 TEST_F(MidiKeyboardTest, AKeyboardThatGoesAwayReleasesItsKeysAndIsTakenBackWhenItReturns) {
@@ -167,7 +174,8 @@ TEST_F(MidiKeyboardTest, TheSavedChoiceIsUsedAndAMissingDeviceIsAMessage) {
 
 #ifdef CLAVORA_HAVE_RTMIDI
 TEST_F(MidiKeyboardTest, ANoteFromAMidiPortPressesItsKeyAndScores) {
-    if (!std::filesystem::exists("/dev/snd/seq")) GTEST_SKIP() << "no ALSA sequencer (/dev/snd/seq missing)";
+    if (!std::filesystem::exists("/dev/snd/seq"))
+        GTEST_SKIP() << "no ALSA sequencer (/dev/snd/seq missing)";
     RtMidiOut keyboard(RtMidi::LINUX_ALSA, "Clavora Desktop Test");
     keyboard.openVirtualPort("Desktop Test Keys");
     ASSERT_NO_FATAL_FAILURE(Open("desktop test keys"));

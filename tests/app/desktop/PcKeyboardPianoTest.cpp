@@ -1,10 +1,9 @@
 // The PC keyboard's piano mapping: which note each key position plays at each octave, the
 // octave keys and their limits, and that nothing touches the screen without a playing song.
-#include "app/desktop/PcKeyboardPiano.h"
-
 #include <gtest/gtest.h>
 
 #include "app/desktop/MidiKeyPress.h"
+#include "app/desktop/PcKeyboardPiano.h"
 
 namespace {
 
@@ -29,9 +28,10 @@ TEST(PcKeyboardPianoTest, KeyPositionsPlayTwoOctavesWithinTheEightyEightKeys) {
         const char* note;  // empty: beyond the piano, or not a piano key
     };
     const Case cases[] = {
-        {3, "z", "C3"}, {3, "s", "C#3"}, {3, "m", "B3"},  {3, "q", "C4"}, {3, "2", "C#4"}, {3, "u", "B4"},
-        {3, "i", "C5"}, {3, "a", ""},    {3, "1", ""},    {3, "-", ""},   {0, "z", ""},    {0, "j", "A#0"},
-        {0, "n", "A0"}, {0, "q", "C1"},  {6, "i", "C8"},  {6, "u", "B7"}, {6, "z", "C6"},
+        {3, "z", "C3"}, {3, "s", "C#3"}, {3, "m", "B3"}, {3, "q", "C4"}, {3, "2", "C#4"},
+        {3, "u", "B4"}, {3, "i", "C5"},  {3, "a", ""},   {3, "1", ""},   {3, "-", ""},
+        {0, "z", ""},   {0, "j", "A#0"}, {0, "n", "A0"}, {0, "q", "C1"}, {6, "i", "C8"},
+        {6, "u", "B7"}, {6, "z", "C6"},
     };
     engine::InputSystem input;
     OnScreenKeyPress keys(input);
@@ -52,13 +52,15 @@ TEST(PcKeyboardPianoTest, OctaveKeysShiftWithinLimitsAndIgnoreRepeats) {
         int octave;
     };
     const Step steps[] = {
-        {Down("="), 4},        {Up("="), 4},         {Down("pageup"), 5}, {Down("=", true), 5}, {Down("="), 6},
-        {Down("pageup"), 6},   {Down("-"), 5},       {Down("pagedown"), 4}, {Down("-"), 3},   {Down("-"), 2},
-        {Down("-"), 1},        {Down("pagedown"), 0}, {Down("-"), 0},
+        {Down("="), 4}, {Up("="), 4},        {Down("pageup"), 5}, {Down("=", true), 5},
+        {Down("="), 6}, {Down("pageup"), 6}, {Down("-"), 5},      {Down("pagedown"), 4},
+        {Down("-"), 3}, {Down("-"), 2},      {Down("-"), 1},      {Down("pagedown"), 0},
+        {Down("-"), 0},
     };
     for (const Step& s : steps) {
         piano.OnKey(s.event);
-        EXPECT_EQ(piano.Octave(), s.octave) << s.event.physical << (s.event.repeat ? " (repeat)" : "");
+        EXPECT_EQ(piano.Octave(), s.octave)
+            << s.event.physical << (s.event.repeat ? " (repeat)" : "");
     }
     desktop::KeyEvent ctrlMinus = Down("-");
     ctrlMinus.ctrl = true;
@@ -84,8 +86,9 @@ TEST(MidiKeyPressTest, KeyNumbersNameTheEightyEightKeys) {
         int number;
         const char* note;
     };
-    const Case cases[] = {{20, ""}, {21, "A0"}, {22, "A#0"}, {60, "C4"}, {61, "C#4"}, {69, "A4"},
-                          {107, "B7"}, {108, "C8"}, {109, ""}, {0, ""}, {127, ""}};
+    const Case cases[] = {{20, ""},    {21, "A0"}, {22, "A#0"}, {60, "C4"},
+                          {61, "C#4"}, {69, "A4"}, {107, "B7"}, {108, "C8"},
+                          {109, ""},   {0, ""},    {127, ""}};
     for (const Case& c : cases) EXPECT_EQ(MidiKeyPress::NoteName(c.number), c.note) << c.number;
 }
 
@@ -95,7 +98,9 @@ TEST(MidiKeyPressTest, WithoutAPlayingSongNotesPressNothingAndThePedalStillCount
     MidiKeyPress midi(keys);
     using T = desktop::MidiEventType;
     const desktop::MidiEvent events[] = {
-        {T::SustainOn, 0, 64, 127, {}}, {T::NoteOn, 0, 60, 100, {}}, {T::NoteOff, 0, 60, 0, {}},
+        {T::SustainOn, 0, 64, 127, {}},
+        {T::NoteOn, 0, 60, 100, {}},
+        {T::NoteOff, 0, 60, 0, {}},
     };
     midi.OnFrame(1.0 / 60, events);
     EXPECT_EQ(midi.Presses(), 0);

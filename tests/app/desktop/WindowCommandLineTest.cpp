@@ -15,7 +15,8 @@ TEST(WindowCommandLineTest, WindowOptionsAndTheirErrors) {
     const Case cases[] = {
         {{}, ""},
         {{"--midi-in", "raw:/dev/midi1", "--window-size", "1600x900", "--software-renderer"}, ""},
-        {{"--midi-in=Digital Piano", "--screenshot", "a.png", "--at", "3", "--quit-after", "4"}, ""},
+        {{"--midi-in=Digital Piano", "--screenshot", "a.png", "--at", "3", "--quit-after", "4"},
+         ""},
         {{"--song", "s.json", "--window-size=320x240"}, ""},
         {{"--window-size", "1600"}, "--window-size must be WIDTHxHEIGHT"},
         {{"--window-size", "100x100"}, "--window-size must be WIDTHxHEIGHT"},
@@ -25,7 +26,8 @@ TEST(WindowCommandLineTest, WindowOptionsAndTheirErrors) {
         {{"--midi-in"}, "--midi-in needs a value"},
         {{"--midi-in="}, "--midi-in needs a device"},
         {{"--headless", "--midi-in", "raw:/dev/midi1"}, "--midi-in goes with the window"},
-        {{"--headless", "--play", "--window-size", "800x600"}, "--window-size goes with the window"},
+        {{"--headless", "--play", "--window-size", "800x600"},
+         "--window-size goes with the window"},
         {{"--headless", "--play", "--quit-after", "3"}, "--quit-after goes with the window"},
         {{"--play"}, "--play goes with --headless"},
         {{"--flow", "performance"}, "--flow goes with --headless"},
@@ -45,8 +47,8 @@ TEST(WindowCommandLineTest, WindowOptionsAndTheirErrors) {
 }
 
 TEST(WindowCommandLineTest, TheWindowGetsWhatTheOptionsSay) {
-    const CommandLine cl = CommandLine::Parse(
-        {"--song", "s.json", "--midi-in", "raw:/tmp/k", "--window-size", "1600x900", "--software-renderer"});
+    const CommandLine cl = CommandLine::Parse({"--song", "s.json", "--midi-in", "raw:/tmp/k",
+                                               "--window-size", "1600x900", "--software-renderer"});
     ASSERT_EQ(cl.error, "");
     const DesktopAppOptions o = DesktopOptionsFrom(cl);
     EXPECT_EQ(o.window.width, 1600);
@@ -64,9 +66,10 @@ TEST(WindowCommandLineTest, TheWindowGetsWhatTheOptionsSay) {
 
 TEST(WindowCommandLineTest, HelpListsEveryOption) {
     const std::string usage = CommandLine::Usage();
-    for (const char* option : {"--headless", "--song", "--render-audio", "--play", "--flow", "--difficulty", "--speed",
-                               "--autoplay", "--report", "--screenshot", "--at", "--sample-rate", "--verbose",
-                               "--midi-in", "--window-size", "--software-renderer", "--quit-after", "--help"})
+    for (const char* option :
+         {"--headless", "--song", "--render-audio", "--play", "--flow", "--difficulty", "--speed",
+          "--autoplay", "--report", "--screenshot", "--at", "--sample-rate", "--verbose",
+          "--midi-in", "--window-size", "--software-renderer", "--quit-after", "--help"})
         EXPECT_NE(usage.find(std::string("  ") + option), std::string::npos) << option;
 }
 
