@@ -36,19 +36,14 @@ DefaultSong LoadDefaultSong(const std::filesystem::path& path, std::ostream& err
     return song;
 }
 
-Joystick::PianoSong& DefaultEntry() {
-    static Joystick::PianoSong entry;
-    return entry;
-}
-
 }  // namespace
 
 DesktopApp::OpenResult DesktopApp::Open(const DesktopAppOptions& options, std::ostream& err) {
     DefaultSong song = LoadDefaultSong(options.song, err);
     if (!song.ok) return {nullptr, 2};
-    DefaultEntry() = song.entry;
     ApplicationQuit::Clear();
     std::unique_ptr<DesktopApp> app(new DesktopApp(options, err));
+    app->defaultSong_ = song.entry;
     if (!app->OpenWindow(options)) return {nullptr, 2};
 
     scenes::SceneListSettings settings;
@@ -155,7 +150,7 @@ void DesktopApp::FollowScene() {
         if (GameManager* game = GameManager::Instance()) {
             songChosen_ = true;
             if (game->CurrentSelectedSong.id.empty()) {
-                const Joystick::PianoSong& entry = DefaultEntry();
+                const Joystick::PianoSong& entry = defaultSong_;
                 game->CurrentSelectedSong = entry;
                 StoreSong::actionLink = entry.action_link;
                 StoreSong::songName = entry.title;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "app/core/session/PianoSong.h"
 #include "app/desktop/DesktopAppOptions.h"
 #include "app/desktop/KeyLabels.h"
 #include "app/desktop/MidiKeyPress.h"
@@ -59,6 +60,7 @@ class DesktopApp {
     [[nodiscard]] engine::Runtime& Runtime() { return world_->runtime; }
     [[nodiscard]] engine::InputSystem& Input() { return world_->input; }
     [[nodiscard]] desktop::SdlAudioDevice& Audio() { return device_; }
+    [[nodiscard]] const desktop::LiveAudioBridge& LiveAudio() const { return world_->audio; }
     [[nodiscard]] PcKeyboardPiano& Keyboard() { return piano_; }
     [[nodiscard]] MidiKeyPress& Midi() { return midi_; }
     [[nodiscard]] const KeyLabels& Labels() const { return labels_; }
@@ -99,6 +101,7 @@ class DesktopApp {
     std::unique_ptr<desktop::MidiSource> midiIn_;
     bool midiConnected_ = false;
     engine::Ref<PlayHud> hud_;
+    Joystick::PianoSong defaultSong_;  // played until the learner picks a song
     bool songChosen_ = false;
     std::unique_ptr<desktop::DesktopShell> shell_;  // last: goes first
 };

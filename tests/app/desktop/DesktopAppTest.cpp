@@ -49,6 +49,11 @@ TEST_F(DesktopAppTest, OpensOnTheDashboardAndShowsIt) {
     const size_t centre = (static_cast<size_t>(frame.height - 10) * frame.width + 10) * 4;
     EXPECT_EQ(frame.rgba[centre + 2], 32) << "the pages' background colour";
     ASSERT_NE(app_->Runtime().Find("Link: Play"), nullptr);
+    // The engine's sounds stream to the live device (silent here), block after block.
+    EXPECT_TRUE(app_->LiveAudio().RatesMatch());
+    const uint64_t streamed = app_->LiveAudio().StreamEnd();
+    StepFrames(3);
+    EXPECT_GT(app_->LiveAudio().StreamEnd(), streamed);
     // No play scene: no overlay, no key labels, and PC keys touch nothing.
     EXPECT_EQ(app_->Runtime().Find("DesktopHud"), nullptr);
     PushKey(SDL_SCANCODE_Z, true);
