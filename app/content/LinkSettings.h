@@ -1,0 +1,28 @@
+#pragma once
+// The deployment settings as read from the settings file and the environment.
+#include <string>
+
+struct LinkSettings {
+    std::string joystickServer;  // "" -> the embedded local cloud
+    std::string storageServer;
+    std::string developmentKey;
+    std::string productionKey;
+    // "production" (default) or "development": which key is in use.
+    std::string environment = "production";
+    // When set, the key in use whatever the environment (the embedded cloud's fresh key).
+    std::string keyOverride;
+    std::string amplitudeApiKey;
+    std::string urlAbout;
+    std::string urlTermOfService;
+    std::string urlPrivacyPolicy;
+    std::string urlLeaveFeedback;
+    std::string urlBugReporting;
+    std::string urlSupport;
+    std::string urlContact;
+
+    [[nodiscard]] bool Development() const { return environment == "development"; }
+    [[nodiscard]] std::string KeyInUse() const {
+        if (!keyOverride.empty()) return keyOverride;
+        return Development() ? developmentKey : productionKey;
+    }
+};
