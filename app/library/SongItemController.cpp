@@ -33,9 +33,11 @@ void SongItemController::HandleConfigSuccess(const std::string&) { StartTask(Cre
 
 engine::Task SongItemController::CreateSongItems(const std::vector<Joystick::PianoSong>*) {
     listSongItemProperties.clear();
-    const std::vector<Joystick::PianoSong>* songs = JoystickController::Songs();
-    if (songs && itemTemplate) {
-        for (const Joystick::PianoSong& entry : *songs) {
+    // No song list loaded yet: nothing to place, the rows stay empty.
+    JoystickController* client = JoystickController::instance.Get();
+    if (client && itemTemplate) {
+        const std::vector<Joystick::PianoSong>& songs = client->songsModel.data.songs;
+        for (const Joystick::PianoSong& entry : songs) {
             engine::SceneObject& object = itemTemplate(&transform());
             SongItemProperties* item = object.GetComponent<SongItemProperties>();
             if (!item) continue;

@@ -5,6 +5,8 @@
 
 #include "app/content/JoystickConfigs.h"
 #include "app/content/JoystickController.h"
+#include "app/content/JoystickRecords.h"
+#include "app/content/ProjectConstants.h"
 #include "app/core/session/GameManager.h"
 #include "app/library/CoverAddress.h"
 #include "app/services/AmplitudeController.h"
@@ -14,6 +16,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/PngReader.h"
 #include "net/http/HttpRequest.h"
+#include "sdk/http/HttpSystem.h"
 
 namespace {
 
@@ -119,8 +122,11 @@ engine::Task SongItemProperties::LoadCover(std::string fileName) {
         engine::Log::Warning("SongItemProperties: cover name of " + songId + " refused; the item keeps its picture");
         co_return;
     }
-    sdk::HttpSystem* http = JoystickController::Http();
-    if (!http) co_return;
+    sdk::HttpSystem* http = sdk::HttpSystem::Current();
+    if (!http) {
+        engine::Log::Warning("SongItemProperties: no HTTP system; the cover of " + songId + " is not loaded");
+        co_return;
+    }
     while (true) {
         net::HttpResponse answer = co_await http->Send(net::HttpRequest::Get(*url));
         std::string failure = answer.error;
@@ -133,7 +139,7 @@ engine::Task SongItemProperties::LoadCover(std::string fileName) {
             failure = image.error;  // an answer that is no picture counts as a processing error
         }
         int32_t& attempts = _loadingAttemptsCoverImage[fileName];
-        if (attempts > MaxRequestForAPIAttempts) {
+        if (attempts > ProjectConstants::MaxRequestForAPIAttempts) {
             engine::Log::Warning("SongItemProperties: cover of " + songId + " not loaded: " + failure);
             co_return;
         }
@@ -163,16 +169,16 @@ void SongItemProperties::StartARmode() {
     if (PopupController* popups = PopupController::instance.Get()) popups->ToggleLoadingPanel(true);
     JoystickConfigs::currentSongId = actionLink;
 
-    // The item may be gone (its scene closed) when the answer comes.
-    engine::Ref<SongItemProperties> self(this);
-    JoystickController::RequireSongFor(
-        actionLink,
-        [self](const Joystick::CallBack& cb) {
-            if (SongItemProperties* item = self.Get()) item->handleSuccess(cb);
-        },
-        [self](const Joystick::CallBack& cb) {
-            if (SongItemProperties* item = self.Get()) item->handleError(cb);
-        });
+    // The request runs as this item's task: it ends with the item, and no callback outlives it.
+    if (JoystickController* client = JoystickController::instance.Get()) {
+        StartTask(client->RequireSong(
+                      actionLink, [this](const Joystick::CallBack& cb) { handleSuccess(cb); },
+                      [this](const Joystick::CallBack& cb) { handleError(cb); }, false),
+                  "RequireSong");
+    } else {
+        engine::Log::Warning("SongItemProperties: no remote-configuration client; " + actionLink + " not requested");
+        if (PopupController* popups = PopupController::instance.Get()) popups->ToggleLoadingPanel(false);
+    }
 
     StoreSong::actionLink = actionLink;
     StoreSong::songName = songName;

@@ -19,9 +19,6 @@ struct CallBack;
 
 class SongItemProperties : public engine::Component {
   public:
-    // Cover downloads asked again after a failure, per file name (so at most 7 requests).
-    static constexpr int32_t MaxRequestForAPIAttempts = 5;
-
     Joystick::PianoSong PianoSong;  // a copy of the entry; receives the downloaded cover
     engine::Ref<engine::Image> cover;
     engine::Ref<engine::Text> titleSong;
@@ -49,7 +46,9 @@ class SongItemProperties : public engine::Component {
     void SetupItem(const Joystick::PianoSong& entry);
     // Stars for a difficulty of 1, 2 or 3; any other value shows none.
     void SetupDifficulty(int diff);
-    // Downloads the cover from the storage and shows it; failures are asked again.
+    // Downloads the cover from the storage and shows it. A failed download is asked again while
+    // the name's attempts are at most ProjectConstants::MaxRequestForAPIAttempts (so at most 7
+    // requests); then the item keeps its template picture.
     engine::Task LoadCover(std::string fileName);
 
     // The play button's action.
