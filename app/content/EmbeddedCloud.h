@@ -27,4 +27,5 @@ public:
 
 private:
     static inline std::unique_ptr<localcloud::CloudServer> server_;
+    static inline std::string key_;
 };

@@ -39,6 +39,8 @@ public:
 
     // joystickServer + "/config/" + name as one encoded path segment + "/dynamic".
     [[nodiscard]] static std::string BuildBaseUrl(std::string_view config);
+    // The same URL under another REST base.
+    [[nodiscard]] static std::string BuildUrl(std::string_view server, std::string_view config);
     // A name that can travel as one path segment: not empty, no "/", "..", "?", "#" or control
     // characters.
     [[nodiscard]] static bool IsValidConfigName(std::string_view config);
@@ -54,7 +56,7 @@ public:
     // Installs the given settings as they are (tests and hosts); counts as resolved.
     static void Apply(const LinkSettings& settings);
     // Forgets the settings (tests).
-    static void Reset();
+    static void Forget();
     [[nodiscard]] static bool Resolved() { return resolved_; }
 
 private:

@@ -87,6 +87,21 @@ public:
     // catalogue it compares and writes nothing.
     engine::Task CompareHash(std::string config);
 
+    // Readers: data.<member> of the configuration of an app key as text; `fallback` when that
+    // configuration is not in the store, "" when it is there without the member.
+    [[nodiscard]] static bool IsLoaded(std::string_view appKey);
+    [[nodiscard]] static std::string ReadConfigText(std::string_view appKey, std::string_view member,
+                                                    std::string_view fallback);
+    // The links of the dashboard and sign-up pages, with ExternalLinks' fallbacks.
+    [[nodiscard]] static std::string AboutLink();        // legal about_clavora / urlAbout
+    [[nodiscard]] static std::string TermsLink();        // legal terms_of_services / urlTermOfService
+    [[nodiscard]] static std::string PrivacyLink();      // legal privacy_policy / urlPrivacyPolicy
+    [[nodiscard]] static std::string FeedbackLink();     // legal leave_feedback / urlLeaveFeedback
+    [[nodiscard]] static std::string BugReportLink();    // legal bug_reporting / urlBugReporting
+    [[nodiscard]] static std::string SupportLink();      // settings support_url / urlSupport
+    // A legal text shown on its page: from the store, or else fetched into the label.
+    void ShowLegalText(const std::string& member, engine::Ref<engine::Text> textUI);
+
     // Copies every play setting from a catalogue entry (fractions of the tempo and alpha dropped).
     static void SetPlaySettings(const Joystick::PianoSong& entry);
 };

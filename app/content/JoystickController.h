@@ -24,6 +24,8 @@
 #include "net/http/HttpRequest.h"
 #include "net/http/HttpResponse.h"
 
+class JoystickFetch;
+
 class JoystickController : public engine::Component {
 public:
     using CallBackFn = Joystick::CallBackFn;
@@ -81,6 +83,9 @@ private:
     engine::Task RequireFamily(Family family, std::string config, CallBackFn onSuccess, CallBackFn onError,
                                bool iSReCall);
     [[nodiscard]] int32_t& Counter(Family family);
-    // The POST of a configuration, with its body (kept in `body`) and headers.
-    [[nodiscard]] net::HttpRequest BuildConfigRequest(const std::string& config);
+    // A request with the device-id body (kept in `body`), the key and the JSON content type.
+    [[nodiscard]] net::HttpRequest BuildRequest(net::HttpMethod method, std::string url);
+    [[nodiscard]] JoystickFetch Fetch(net::HttpMethod method, std::string url);
+    // The configuration's request; a name that is not one path segment is refused unsent.
+    [[nodiscard]] JoystickFetch FetchConfig(const std::string& config);
 };

@@ -1,5 +1,5 @@
 #pragma once
-// The deployment settings as read from the settings file and the environment.
+// The deployment settings as read from the settings file and the environment (LinkSettingsLoader).
 #include <string>
 
 struct LinkSettings {
@@ -19,6 +19,24 @@ struct LinkSettings {
     std::string urlBugReporting;
     std::string urlSupport;
     std::string urlContact;
+
+    // Keys of the settings file (keyOverride is never read from it).
+    template <class V>
+    void Fields(V& v) {
+        v("joystickServer", joystickServer);
+        v("storageServer", storageServer);
+        v("developmentKey", developmentKey);
+        v("productionKey", productionKey);
+        v("environment", environment);
+        v("amplitudeApiKey", amplitudeApiKey);
+        v("urlAbout", urlAbout);
+        v("urlTermOfService", urlTermOfService);
+        v("urlPrivacyPolicy", urlPrivacyPolicy);
+        v("urlLeaveFeedback", urlLeaveFeedback);
+        v("urlBugReporting", urlBugReporting);
+        v("urlSupport", urlSupport);
+        v("urlContact", urlContact);
+    }
 
     [[nodiscard]] bool Development() const { return environment == "development"; }
     [[nodiscard]] std::string KeyInUse() const {
