@@ -1,10 +1,8 @@
 #include "app/library/UI_pageDashboard.h"
 
 #include <array>
-#include <string_view>
 
 #include "app/account/PreferencesManager.h"
-#include "app/content/ExternalLinks.h"
 #include "app/content/JoystickConfigs.h"
 #include "app/services/AmplitudeController.h"
 #include "app/ui/NavigationController.h"
@@ -21,14 +19,6 @@ void PutEmail(const engine::Ref<engine::InputField>& field, const engine::Ref<en
               const std::string& email) {
     if (field) field->SetText(email);
     if (placeholder) placeholder->SetActive(false);
-}
-
-// data.<key> of the configuration behind an app key; the fallback while it is not loaded. A
-// loaded configuration without the key gives "" (a link that opens nothing).
-std::string ConfigLink(std::string_view appKey, const char* key, const std::string& fallback) {
-    const auto it = JoystickConfigs::dicoConfigs.find(JoystickConfigs::RemoteName(appKey));
-    if (it == JoystickConfigs::dicoConfigs.end()) return fallback;
-    return it->second["data"][key].AsString();
 }
 
 std::string TextOf(const engine::Ref<engine::InputField>& field) { return field ? field->text() : std::string(); }
@@ -101,24 +91,12 @@ void UI_pageDashboard::OpenLink(const char* eventName, const std::string& url) {
     if (!url.empty()) (void)sdk::UrlOpener::Current().Open(url);
 }
 
-void UI_pageDashboard::LoadAboutClavora() {
-    OpenLink("25_Curious_about_Clavora", ConfigLink("legal", "about_clavora", ExternalLinks::urlAbout));
-}
-void UI_pageDashboard::LoadTOS() {
-    OpenLink("03_View_Services", ConfigLink("legal", "terms_of_services", ExternalLinks::urlTermOfService));
-}
-void UI_pageDashboard::LoadPP() {
-    OpenLink("03_View_Privacy", ConfigLink("legal", "privacy_policy", ExternalLinks::urlPrivacyPolicy));
-}
-void UI_pageDashboard::LoadSupport() {
-    OpenLink("03_View_Support", ConfigLink("settings", "support_url", ExternalLinks::urlSupport));
-}
-void UI_pageDashboard::LeaveFeedback() {
-    OpenLink("22_Long_survey", ConfigLink("legal", "leave_feedback", ExternalLinks::urlLeaveFeedback));
-}
-void UI_pageDashboard::BugReporting() {
-    OpenLink("24_Report_Issues", ConfigLink("legal", "bug_reporting", ExternalLinks::urlBugReporting));
-}
+void UI_pageDashboard::LoadAboutClavora() { OpenLink("25_Curious_about_Clavora", JoystickConfigs::AboutLink()); }
+void UI_pageDashboard::LoadTOS() { OpenLink("03_View_Services", JoystickConfigs::TermsLink()); }
+void UI_pageDashboard::LoadPP() { OpenLink("03_View_Privacy", JoystickConfigs::PrivacyLink()); }
+void UI_pageDashboard::LoadSupport() { OpenLink("03_View_Support", JoystickConfigs::SupportLink()); }
+void UI_pageDashboard::LeaveFeedback() { OpenLink("22_Long_survey", JoystickConfigs::FeedbackLink()); }
+void UI_pageDashboard::BugReporting() { OpenLink("24_Report_Issues", JoystickConfigs::BugReportLink()); }
 
 void UI_pageDashboard::SignUp(const engine::Ref<engine::InputField>& field, const char* eventName) {
     const std::string email = TextOf(field);

@@ -1,7 +1,8 @@
 #pragma once
-// Decodes image file bytes (PNG, and JPEG since covers may come as either) into an RGBA8
-// texture with rows bottom-up. The bytes come from outside (downloads), so anything that is
-// not a sound image of a sane size gives an error, never a crash or a huge allocation.
+// Decodes PNG file bytes (any bit depth and colour type) into an RGBA8 texture with rows
+// bottom-up. The bytes come from outside (downloads), so anything that is not a sound PNG of a
+// sane size gives an error, never a crash or a huge allocation. Other formats (JPEG among them)
+// are refused.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -20,9 +21,10 @@ struct PngReadResult {
 
 class PngReader {
   public:
-    // Largest width or height accepted, and largest pixel count (64 MiB of RGBA).
-    static constexpr int kMaxSide = 8192;
-    static constexpr int64_t kMaxPixels = int64_t{16} << 20;
+    // Largest width or height accepted, and largest pixel count (16 MiB of RGBA): far more
+    // than a cover needs.
+    static constexpr int kMaxSide = 4096;
+    static constexpr int64_t kMaxPixels = int64_t{4} << 20;
 
     [[nodiscard]] static PngReadResult Decode(std::span<const uint8_t> bytes);
     [[nodiscard]] static PngReadResult Decode(std::string_view bytes);

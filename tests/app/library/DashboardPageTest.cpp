@@ -2,6 +2,7 @@
 // out, the profile button, the web links (remote or built-in), and the e-mail sign-ups.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "LibraryTestHost.h"
@@ -38,6 +39,11 @@ class DashboardPageTest : public ::testing::Test {
         return dashboard->listPages[static_cast<size_t>(i)].page->GetComponent<engine::RectTransform>()->anchoredPosition.y;
     }
     [[nodiscard]] std::string PopupText() const { return host.popups->label->text; }
+    // A finger can press it: reachable at its centre, and that centre is on the screen.
+    [[nodiscard]] static bool Pressable(const engine::Component& widget) {
+        const std::optional<engine::Vector2> c = engine::UiTestDriver::CenterOf(widget);
+        return c && c->x >= 0 && c->x <= 1280 && c->y >= 0 && c->y <= 720 && engine::UiTestDriver::IsReachable(widget);
+    }
 
     library_testing::LibraryTestHost host;
     UI_pageDashboard* dashboard = nullptr;
@@ -75,7 +81,7 @@ TEST_F(DashboardPageTest, PagesSlideUpGoingDownTheMenuAndDownGoingUpIt) {
     Settle();
     EXPECT_EQ(PageY(0), 0);
     EXPECT_EQ(PageY(3), -720) << "waiting below";
-    EXPECT_FALSE(engine::UiTestDriver::IsReachable(Widget<engine::Button>("Link: Support")));
+    EXPECT_FALSE(Pressable(Widget<engine::Button>("Link: Support")));
 
     Tap("Menu: Settings");
     const dashboardPage& settings = dashboard->listPages[7];
@@ -88,7 +94,7 @@ TEST_F(DashboardPageTest, PagesSlideUpGoingDownTheMenuAndDownGoingUpIt) {
     Settle();
     EXPECT_NEAR(PageY(7), 0, 1e-3);
     EXPECT_NEAR(PageY(0), 720, 1e-3);
-    EXPECT_TRUE(engine::UiTestDriver::IsReachable(Widget<engine::Button>("Link: Support")));
+    EXPECT_TRUE(Pressable(Widget<engine::Button>("Link: Support")));
     const engine::Vector3 marker = dashboard->tweenui->transform().position();
     const engine::Vector3 entry = settings.button->position();
     EXPECT_NEAR(marker.y, entry.y, 1e-3) << "the marker sits on the chosen entry";

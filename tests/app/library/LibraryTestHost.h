@@ -70,6 +70,14 @@ class LibraryTestHost {
     static constexpr double kFrame = 1.0 / 60;
 
     LibraryTestHost() {
+        // Each test is a fresh run of the app, also when several run in one process.
+        PreferencesManager::user = User();
+        PreferencesManager::userId.clear();
+        NavigationController::dicoScenes.clear();
+        NavigationController::listPrevScenes.clear();
+        JoystickConfigs::dicoConfigs.clear();
+        JoystickConfigs::dicoSongs.clear();
+        JoystickConfigs::currentSongId.clear();
         engine::UiLayout::SetScreenSize(1280, 720);
         EXPECT_TRUE(store.Open(dir / "settings.db").ok);
         engine::SettingsStore::SetCurrent(&store);

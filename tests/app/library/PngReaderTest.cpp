@@ -1,5 +1,6 @@
-// Decoding cover images: pixels and orientation of PNG and JPEG files, and bytes from outside
-// that are not a sound image of a sane size.
+// Decoding cover images: pixels and orientation of PNG files, and bytes from outside that are
+// not a sound PNG of a sane size (other formats, corrupt or truncated files, huge sizes and
+// data that inflates without end).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -69,17 +70,6 @@ TEST(PngReaderTest, PngDecodesEveryPixelWithTheBottomRowFirst) {
         }
 }
 
-TEST(PngReaderTest, JpegDecodesToOpaqueRgbaOfItsSize) {
-    const engine::PngReadResult r = engine::PngReader::Decode(Jpeg(32, 16));
-    ASSERT_TRUE(r.Ok()) << r.error;
-    EXPECT_EQ(r.texture->width, 32);
-    EXPECT_EQ(r.texture->height, 16);
-    // Lossy: the blue channel stays near 200, the top row (last texture row) near green 0.
-    EXPECT_NEAR(TexelAt(*r.texture, 16, 15)[2], 200, 12);
-    EXPECT_NEAR(TexelAt(*r.texture, 16, 15)[1], 0, 12);
-    EXPECT_EQ(TexelAt(*r.texture, 16, 8)[3], 255);
-}
-
 TEST(PngReaderTest, BytesThatAreNoImageGiveAnError) {
     const std::vector<std::string> cases = {
         "",
@@ -88,7 +78,10 @@ TEST(PngReaderTest, BytesThatAreNoImageGiveAnError) {
         R"({"error": "unknown cover", "status": 404})",
         std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 13),  // a format not taken
     };
-    for (const std::string& bytes : cases) {
+    std::vector<std::string> all = cases;
+    const std::vector<uint8_t> jpeg = Jpeg(8, 8);  // JPEG is not taken either
+    all.emplace_back(jpeg.begin(), jpeg.end());
+    for (const std::string& bytes : all) {
         const engine::PngReadResult r = engine::PngReader::Decode(bytes);
         EXPECT_FALSE(r.Ok()) << bytes;
         EXPECT_FALSE(r.error.empty());
@@ -98,7 +91,7 @@ TEST(PngReaderTest, BytesThatAreNoImageGiveAnError) {
 TEST(PngReaderTest, AHeaderClaimingAHugeImageIsRefusedBeforeDecoding) {
     struct Case {
         uint32_t width, height;
-    } cases[] = {{100000, 4}, {4, 100000}, {8192, 8192}, {0, 5}, {0xFFFFFFFFu, 0xFFFFFFFFu}};
+    } cases[] = {{100000, 4}, {4, 100000}, {4097, 1}, {4096, 4096}, {0, 5}, {0xFFFFFFFFu, 0xFFFFFFFFu}};
     for (const Case& c : cases) {
         std::vector<uint8_t> png = Png(4, 4);
         // IHDR: width and height big-endian right after the chunk type (the CRC is not checked).
@@ -109,6 +102,75 @@ TEST(PngReaderTest, AHeaderClaimingAHugeImageIsRefusedBeforeDecoding) {
         const engine::PngReadResult r = engine::PngReader::Decode(png);
         EXPECT_FALSE(r.Ok()) << c.width << " x " << c.height;
     }
+}
+
+// Chunks: a 4-byte big-endian length, the type, the data and a check value (not read here).
+void AppendChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data, uint32_t length) {
+    for (int i = 0; i < 4; ++i) png.push_back(static_cast<uint8_t>(length >> (24 - 8 * i)));
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    png.insert(png.end(), 4, 0);
+}
+
+// A 64 x 64 RGBA interlaced PNG (where data beyond the pixels is ignored) whose image data
+// inflates to `megabytes` of zeros: a zlib stream of fixed codes repeating "258 bytes at
+// distance 1".
+std::vector<uint8_t> InflatingPng(int megabytes) {
+    std::vector<uint8_t> z{0x78, 0x01};
+    uint32_t bits = 0;
+    int count = 0;
+    auto put = [&](uint32_t value, int n) {  // least significant bit first
+        for (int i = 0; i < n; ++i) {
+            bits |= ((value >> i) & 1u) << count;
+            if (++count == 8) {
+                z.push_back(static_cast<uint8_t>(bits));
+                bits = 0;
+                count = 0;
+            }
+        }
+    };
+    auto code = [&](uint32_t value, int n) {  // Huffman codes go most significant bit first
+        for (int i = n - 1; i >= 0; --i) put((value >> i) & 1u, 1);
+    };
+    put(1, 1);         // last block
+    put(1, 2);         // fixed codes
+    code(0x30, 8);     // one literal 0
+    const long repeats = (static_cast<long>(megabytes) << 20) / 258;
+    for (long i = 0; i < repeats; ++i) {
+        code(0xC5, 8);  // length 258
+        code(0, 5);     // distance 1
+    }
+    code(0, 7);  // end of block
+    put(0, 7);
+    z.insert(z.end(), 4, 0);  // the checksum's place (not checked by the decoder)
+    std::vector<uint8_t> png = Png(64, 64);
+    png.resize(33);  // signature and IHDR
+    png[28] = 1;     // interlaced (the check value is not read)
+    AppendChunk(png, "IDAT", z, static_cast<uint32_t>(z.size()));
+    AppendChunk(png, "IEND", {}, 0);
+    return png;
+}
+
+TEST(PngReaderTest, BrokenChunksAndEndlessDataAreRefused) {
+    std::vector<uint8_t> head = Png(4, 4);
+    head.resize(33);
+    std::vector<uint8_t> longChunk = head;
+    AppendChunk(longChunk, "IDAT", {1, 2, 3}, 0x7FFFFFF0);  // claims 2 GiB, holds 3 bytes
+    std::vector<uint8_t> emptyFirst = head;
+    AppendChunk(emptyFirst, "IDAT", {}, 0);
+    const std::vector<uint8_t> full = Png(4, 4);
+    emptyFirst.insert(emptyFirst.end(), full.begin() + 33, full.end());  // then the real data
+    for (const std::vector<uint8_t>* bytes : {&longChunk, &emptyFirst}) {
+        const engine::PngReadResult r = engine::PngReader::Decode(*bytes);
+        EXPECT_FALSE(r.Ok());
+        EXPECT_NE(r.error.find("chunk"), std::string::npos) << r.error;
+    }
+    // The stream of a sane length is a picture; inflating to 96 MiB for a picture of 16 KiB is
+    // stopped at the decoder's memory cap.
+    const engine::PngReadResult sane = engine::PngReader::Decode(InflatingPng(1));
+    EXPECT_TRUE(sane.Ok()) << sane.error;
+    const engine::PngReadResult endless = engine::PngReader::Decode(InflatingPng(96));
+    EXPECT_FALSE(endless.Ok());
 }
 
 TEST(PngReaderTest, TruncatedAndCorruptedFilesNeverCrash) {

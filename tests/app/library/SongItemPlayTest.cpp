@@ -133,7 +133,9 @@ TEST_F(SongItemPlayTest, ThePlaySongEventTypeFollowsTheCategory) {
         items[0]->sendEventStartBtn();
         const auto sent = host.analytics.EventsNamed("Play_Song");
         ASSERT_EQ(sent.size(), c.eventType ? 1u : 0u) << c.category;
-        if (c.eventType) EXPECT_EQ(sent[0]->properties.GetString("event_type"), c.eventType);
+        if (c.eventType) {
+            EXPECT_EQ(sent[0]->properties.GetString("event_type"), c.eventType);
+        }
     }
 }
 

@@ -109,10 +109,13 @@ TEST_F(SongLibraryBuildTest, EntriesGoIntoTheRowsOfTheirExactCategory) {
         for (SongItemProperties* item : host.rt->FindObjectsOfType<SongItemProperties>(true)) {
             bool listed = false;
             for (const auto& placedItem : controller->listSongItemProperties) listed |= placedItem.Get() == item;
-            if (!listed) EXPECT_FALSE(engine::UiTestDriver::IsReachable(*item->nextSceneBtn)) << item->songId;
+            if (!listed) {
+                EXPECT_FALSE(engine::UiTestDriver::IsReachable(*item->nextSceneBtn)) << item->songId;
+            }
         }
-        if (std::string(c.what).starts_with("two entries"))
+        if (std::string(c.what).starts_with("two entries")) {
             EXPECT_EQ(controller->listSongItemProperties[0]->actionLink, "first");
+        }
     }
 }
 
