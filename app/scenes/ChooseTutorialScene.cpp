@@ -19,8 +19,9 @@ void BuildChooseTutorial(engine::Scene&) {
     engine::Button& back = ButtonObject("BackButton", root, "Back", {0, 1}, {110, -40}, {160, 48});
     back.onClick.AddListener([&nav] { nav.LoadPrevScene(); });
 
-    // One row of intro songs, 300 pixels high, in the middle of the screen.
-    const float bottom = 0.22f;
+    // One row of intro songs, 300 pixels high, in the middle of the screen (its foot above the
+    // popup layer's timed popup, which takes pointers at the bottom centre).
+    const float bottom = 0.29f;
     LibraryRows::AddController({LibraryRows::AddRow(root, kIntroCategory, "Intro songs", bottom, bottom + 300.0f / 720)});
 }
 

@@ -20,6 +20,9 @@ using engine::Vector2;
 constexpr float kMenuWidth = 260;
 constexpr float kPageHeight = 720;  // a page slides by its own height
 constexpr float kMenuTop = -120, kMenuStep = 64;
+// A page's row: 270 pixels high (five items fit across), its foot above the popup layer's
+// timed popup, which takes pointers at the bottom centre of the screen.
+constexpr float kRowHeight = 270, kRowBottom = 0.29f;
 
 const Color kBackground = Color::FromBytes(18, 20, 32);
 const Color kMenu = Color::FromBytes(26, 29, 46);
@@ -185,8 +188,8 @@ void BuildDashboard(engine::Scene&) {
         dashboard.listPages[i].page = &Slide(page, 0.35f);
         LabelObject("Title", &page.transform(), kPages[i].title, {0.5f, 1}, {0, -70}, 32);
         if (kPages[i].category)
-            rows.push_back(LibraryRows::AddRow(&page.transform(), kPages[i].category, kPages[i].caption, 0.2f,
-                                               0.2f + 270.0f / kPageHeight));
+            rows.push_back(LibraryRows::AddRow(&page.transform(), kPages[i].category, kPages[i].caption, kRowBottom,
+                                               kRowBottom + kRowHeight / kPageHeight));
     }
     BuildNewsPage(&dashboard.listPages[6].page->transform(), dashboard);
     BuildSettingsPage(&dashboard.listPages[7].page->transform(), dashboard);
