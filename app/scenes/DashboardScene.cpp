@@ -93,16 +93,17 @@ void BuildNewsPage(engine::Transform* page, UI_pageDashboard& dashboard) {
     ButtonObject("SignUpTutorials", page, "Sign up", {0.5f, 0.5f}, {240, 124}, {160, 52})
         .onClick.AddListener([&dashboard] { dashboard.SaveIsInterestedInTutorials(); });
 
-    LabelObject("Caption: games", page, "AR games", {0.5f, 0.5f}, {0, 10}, 20);
+    LabelObject("Caption: games", page, "AR games", {0.5f, 0.5f}, {0, 20}, 20);
     Faint(LabelObject("About: games", page, "Piano games in augmented reality are coming. Want to know when?",
-                      {0.5f, 0.5f}, {0, -26}, 14));
-    auto& toggleRect = RectObject("InterestedInARGames", page, {0.5f, 0.5f}, {-100, -78}, {460, 40});
+                      {0.5f, 0.5f}, {0, -16}, 14));
+    // The check box is drawn at the toggle's left end; its label follows it.
+    auto& toggleRect = RectObject("InterestedInARGames", page, {0.5f, 0.5f}, {-100, -68}, {460, 40});
     dashboard.isInterestedInARGames = &toggleRect.gameObject().AddComponent<engine::Toggle>();
     auto& toggleText =
-        LabelObject("Label", &toggleRect.transform(), "I'm interested in AR games", {0, 0.5f}, {250, 0}, 16);
-    toggleText.gameObject().GetComponent<engine::RectTransform>()->sizeDelta = {400, 32};
-    dashboard.inputEmailGames = &EmailField("EmailGames", page, {-100, -140}, dashboard.emailGamesPlaceHolder);
-    ButtonObject("SignUpGames", page, "Sign up", {0.5f, 0.5f}, {240, -140}, {160, 52})
+        LabelObject("Label", &toggleRect.transform(), "I'm interested in AR games", {0, 0.5f}, {160, 0}, 16);
+    toggleText.gameObject().GetComponent<engine::RectTransform>()->sizeDelta = {230, 32};
+    dashboard.inputEmailGames = &EmailField("EmailGames", page, {-100, -128}, dashboard.emailGamesPlaceHolder);
+    ButtonObject("SignUpGames", page, "Sign up", {0.5f, 0.5f}, {240, -128}, {160, 52})
         .onClick.AddListener([&dashboard] {
             dashboard.SaveIsInterestedInGames();
             dashboard.StartTask(dashboard.doWhenSaveUserEmail(), "doWhenSaveUserEmail");
@@ -187,6 +188,9 @@ void BuildDashboard(engine::Scene&) {
         Follow(page, {0, i == 0 ? 0 : -kPageHeight});  // the first page shows, the others wait below
         dashboard.listPages[i].page = &Slide(page, 0.35f);
         LabelObject("Title", &page.transform(), kPages[i].title, {0.5f, 1}, {0, -70}, 32);
+        if (i == 0)
+            Faint(LabelObject("Subtitle", &page.transform(), "Pick a song and play along with the falling notes.",
+                              {0.5f, 1}, {0, -118}, 16));
         if (kPages[i].category)
             rows.push_back(LibraryRows::AddRow(&page.transform(), kPages[i].category, kPages[i].caption, kRowBottom,
                                                kRowBottom + kRowHeight / kPageHeight));
