@@ -9,7 +9,8 @@
 
 class CoverAddress {
   public:
-    [[nodiscard]] static std::optional<std::string> For(std::string_view storageBase, std::string_view fileName);
+    [[nodiscard]] static std::optional<std::string> For(std::string_view storageBase,
+                                                        std::string_view fileName);
     // The name as one percent-encoded path segment, or none when it is refused.
     [[nodiscard]] static std::optional<std::string> EncodeSegment(std::string_view fileName);
 };

@@ -7,13 +7,17 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
 
-SongItemLoader LibraryRows::AddRow(engine::Transform* parent, const std::string& category, const std::string& caption,
-                                   float bottom, float top) {
+SongItemLoader LibraryRows::AddRow(engine::Transform* parent, const std::string& category,
+                                   const std::string& caption, float bottom, float top) {
     auto& rt = engine::Runtime::Current();
     // Margins by anchors, not by size: a row's rect must not move when the build sets its pivot.
     float parentWidth = engine::UiLayout::ScreenWidth();
-    if (auto* parentRect = parent ? parent->gameObject().GetComponent<engine::RectTransform>() : nullptr)
-        parentWidth = parentRect->ScreenRectOn(engine::UiLayout::ScreenWidth(), engine::UiLayout::ScreenHeight()).width;
+    if (auto* parentRect =
+            parent ? parent->gameObject().GetComponent<engine::RectTransform>() : nullptr)
+        parentWidth =
+            parentRect
+                ->ScreenRectOn(engine::UiLayout::ScreenWidth(), engine::UiLayout::ScreenHeight())
+                .width;
     const float side = parentWidth > 0 ? kMargin / parentWidth : 0;
 
     engine::SceneObject& label = rt.CreateObject("Caption: " + category, parent);
@@ -43,7 +47,9 @@ SongItemLoader LibraryRows::AddRow(engine::Transform* parent, const std::string&
 }
 
 SongItemController& LibraryRows::AddController(std::vector<SongItemLoader> rows) {
-    auto& controller = engine::Runtime::Current().CreateObject("SongItemController").AddComponent<SongItemController>();
+    auto& controller = engine::Runtime::Current()
+                           .CreateObject("SongItemController")
+                           .AddComponent<SongItemController>();
     controller.itemTemplate = SongItemTemplate::Template();
     controller.listSongLoader = std::move(rows);
     return controller;

@@ -16,8 +16,8 @@ class LibraryRows {
 
     // A caption and below it the row container "Row: <category>" spanning the parent's width
     // (less the margins) between the heights `bottom` and `top` (fractions of the parent).
-    static SongItemLoader AddRow(engine::Transform* parent, const std::string& category, const std::string& caption,
-                                 float bottom, float top);
+    static SongItemLoader AddRow(engine::Transform* parent, const std::string& category,
+                                 const std::string& caption, float bottom, float top);
 
     // "SongItemController" with the rows and the song item card.
     static SongItemController& AddController(std::vector<SongItemLoader> rows);

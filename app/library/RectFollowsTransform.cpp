@@ -6,7 +6,8 @@
 void RectFollowsTransform::Awake() {
     // Starts where the rect was placed.
     if (auto* rect = GetComponent<engine::RectTransform>())
-        transform().localPosition = {rect->anchoredPosition.x, rect->anchoredPosition.y, transform().localPosition.z};
+        transform().localPosition = {rect->anchoredPosition.x, rect->anchoredPosition.y,
+                                     transform().localPosition.z};
 }
 
 void RectFollowsTransform::MoveTo(engine::Vector2 position) {

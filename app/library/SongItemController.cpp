@@ -29,7 +29,9 @@ void SongItemController::Start() {
     StartTask(CreateSongItems(), "CreateSongItems");
 }
 
-void SongItemController::HandleConfigSuccess(const std::string&) { StartTask(CreateSongItems(), "CreateSongItems"); }
+void SongItemController::HandleConfigSuccess(const std::string&) {
+    StartTask(CreateSongItems(), "CreateSongItems");
+}
 
 engine::Task SongItemController::CreateSongItems(const std::vector<Joystick::PianoSong>*) {
     listSongItemProperties.clear();
@@ -53,9 +55,11 @@ engine::Task SongItemController::CreateSongItems(const std::vector<Joystick::Pia
     for (SongItemLoader& row : listSongLoader) {
         engine::SceneObject* container = row.itemContainer.Get();
         if (auto* rect = container ? container->GetComponent<engine::RectTransform>() : nullptr)
-            rect->pivot = row.songCount > 2 ? engine::Vector2{0, 0.5f} : engine::Vector2{0.5f, 0.5f};
+            rect->pivot =
+                row.songCount > 2 ? engine::Vector2{0, 0.5f} : engine::Vector2{0.5f, 0.5f};
     }
-    if (PopupController* popups = PopupController::instance.Get()) popups->ToggleLoadingPanel(false);
+    if (PopupController* popups = PopupController::instance.Get())
+        popups->ToggleLoadingPanel(false);
     co_return;
 }
 
@@ -67,7 +71,8 @@ void SongItemController::Place(SongItemProperties& item, SongItemLoader& row) {
     object.transform().SetParent(&container->transform(), false);
     if (auto* rowRect = container->GetComponent<engine::RectTransform>()) {
         const float height =
-            rowRect->ScreenRectOn(engine::UiLayout::ScreenWidth(), engine::UiLayout::ScreenHeight()).height;
+            rowRect->ScreenRectOn(engine::UiLayout::ScreenWidth(), engine::UiLayout::ScreenHeight())
+                .height;
         engine::RectTransform* rect = object.GetComponent<engine::RectTransform>();
         if (!rect) rect = &object.AddComponent<engine::RectTransform>();
         rect->anchorMin = rect->anchorMax = {0, 0.5f};

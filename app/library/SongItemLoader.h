@@ -8,9 +8,9 @@
 #include "engine/core/SceneObject.h"
 
 struct SongItemLoader {
-    bool loadThisCategory = true;            // the row takes part in the build
-    std::string songCategory;                // entries whose category_id equals this (exactly)
-    engine::Ref<engine::SceneObject> itemContainer;  // items become its children
+    bool loadThisCategory = true;  // the row takes part in the build
+    std::string songCategory;      // entries whose category_id equals this (exactly)
+    engine::Ref<engine::SceneObject> itemContainer;   // items become its children
     engine::Ref<CheckDuplicates> CheckForDuplicates;  // the container's placed items
-    int32_t songCount = 0;                   // items placed in the row so far
+    int32_t songCount = 0;                            // items placed in the row so far
 };

@@ -117,14 +117,17 @@ void SongItemProperties::SetupDifficulty(int diff) {
 
 engine::Task SongItemProperties::LoadCover(std::string fileName) {
     _loadingAttemptsCoverImage.try_emplace(fileName, 0);
-    const std::optional<std::string> url = CoverAddress::For(JoystickConfigs::assetStorageUrl, fileName);
+    const std::optional<std::string> url =
+        CoverAddress::For(JoystickConfigs::assetStorageUrl, fileName);
     if (!url) {
-        engine::Log::Warning("SongItemProperties: cover name of " + songId + " refused; the item keeps its picture");
+        engine::Log::Warning("SongItemProperties: cover name of " + songId +
+                             " refused; the item keeps its picture");
         co_return;
     }
     sdk::HttpSystem* http = sdk::HttpSystem::Current();
     if (!http) {
-        engine::Log::Warning("SongItemProperties: no HTTP system; the cover of " + songId + " is not loaded");
+        engine::Log::Warning("SongItemProperties: no HTTP system; the cover of " + songId +
+                             " is not loaded");
         co_return;
     }
     while (true) {
@@ -140,7 +143,8 @@ engine::Task SongItemProperties::LoadCover(std::string fileName) {
         }
         int32_t& attempts = _loadingAttemptsCoverImage[fileName];
         if (attempts > ProjectConstants::MaxRequestForAPIAttempts) {
-            engine::Log::Warning("SongItemProperties: cover of " + songId + " not loaded: " + failure);
+            engine::Log::Warning("SongItemProperties: cover of " + songId +
+                                 " not loaded: " + failure);
             co_return;
         }
         ++attempts;
@@ -176,8 +180,10 @@ void SongItemProperties::StartARmode() {
                       [this](const Joystick::CallBack& cb) { handleError(cb); }, false),
                   "RequireSong");
     } else {
-        engine::Log::Warning("SongItemProperties: no remote-configuration client; " + actionLink + " not requested");
-        if (PopupController* popups = PopupController::instance.Get()) popups->ToggleLoadingPanel(false);
+        engine::Log::Warning("SongItemProperties: no remote-configuration client; " + actionLink +
+                             " not requested");
+        if (PopupController* popups = PopupController::instance.Get())
+            popups->ToggleLoadingPanel(false);
     }
 
     StoreSong::actionLink = actionLink;
@@ -189,7 +195,8 @@ void SongItemProperties::StartARmode() {
 
 void SongItemProperties::sendEventStartBtn() {
     if (std::optional<std::string> type = StoreSong::CategoryEventType(category))
-        AmplitudeController::SendPlaySong(*type, actionLink, songName, category, songArtist, youtubeUrl);
+        AmplitudeController::SendPlaySong(*type, actionLink, songName, category, songArtist,
+                                          youtubeUrl);
 }
 
 void SongItemProperties::handleSuccess(const Joystick::CallBack& callBack) {
@@ -200,5 +207,6 @@ void SongItemProperties::handleSuccess(const Joystick::CallBack& callBack) {
 
 void SongItemProperties::handleError(const Joystick::CallBack& callBack) {
     if (callBack.Config != JoystickConfigs::currentSongId) return;
-    if (PopupController* popups = PopupController::instance.Get()) popups->ToggleLoadingPanel(false);
+    if (PopupController* popups = PopupController::instance.Get())
+        popups->ToggleLoadingPanel(false);
 }

@@ -23,7 +23,8 @@ const Color kPlay = Color::FromBytes(64, 196, 255);
 const Color kArtistText = Color::FromBytes(170, 178, 204);
 
 // A child spanning the fraction box [min, max] of its parent.
-engine::SceneObject& Part(const std::string& name, engine::SceneObject& parent, Vector2 min, Vector2 max) {
+engine::SceneObject& Part(const std::string& name, engine::SceneObject& parent, Vector2 min,
+                          Vector2 max) {
     engine::SceneObject& o = engine::Runtime::Current().CreateObject(name, &parent.transform());
     auto& rect = o.AddComponent<engine::RectTransform>();
     rect.anchorMin = min;
@@ -32,8 +33,8 @@ engine::SceneObject& Part(const std::string& name, engine::SceneObject& parent, 
     return o;
 }
 
-engine::Text& Label(const std::string& name, engine::SceneObject& parent, Vector2 min, Vector2 max, float size,
-                    Color color) {
+engine::Text& Label(const std::string& name, engine::SceneObject& parent, Vector2 min, Vector2 max,
+                    float size, Color color) {
     auto& text = Part(name, parent, min, max).AddComponent<engine::Text>();
     text.fontSize = size;
     text.color = color;
@@ -41,7 +42,8 @@ engine::Text& Label(const std::string& name, engine::SceneObject& parent, Vector
     return text;
 }
 
-engine::SceneObject& Star(const std::string& name, engine::SceneObject& parent, int position, Color color) {
+engine::SceneObject& Star(const std::string& name, engine::SceneObject& parent, int position,
+                          Color color) {
     // Positions 1..3 from the left, in the card's lower band.
     const float x = 0.07f + 0.11f * static_cast<float>(position - 1);
     engine::SceneObject& star = Part(name, parent, {x, 0.05f}, {x + 0.09f, 0.11f});
@@ -70,7 +72,8 @@ engine::SceneObject& SongItemTemplate::Build(engine::Transform* parent) {
     item.titleSong = &Label(kTitle, card, {0.06f, 0.26f}, {0.94f, 0.38f}, 15, Color::White());
     item.artistName = &Label(kArtist, card, {0.06f, 0.16f}, {0.94f, 0.26f}, 12, kArtistText);
 
-    for (int i = 1; i <= 3; ++i) item.listStarsOn.emplace_back(&Star("StarOn" + std::to_string(i), card, i, kStarOn));
+    for (int i = 1; i <= 3; ++i)
+        item.listStarsOn.emplace_back(&Star("StarOn" + std::to_string(i), card, i, kStarOn));
     // Empty stars: the first for position 3, the second for position 2.
     item.listStarsOff.emplace_back(&Star("StarOff3", card, 3, kStarOff));
     item.listStarsOff.emplace_back(&Star("StarOff2", card, 2, kStarOff));

@@ -18,7 +18,8 @@ void SongRowLayout::Arrange() {
         content += (items.empty() ? 0 : spacing) + rect->sizeDelta.x;
         items.push_back(rect);
     }
-    const float width = row->ScreenRectOn(engine::UiLayout::ScreenWidth(), engine::UiLayout::ScreenHeight()).width;
+    const float width =
+        row->ScreenRectOn(engine::UiLayout::ScreenWidth(), engine::UiLayout::ScreenHeight()).width;
     float x = row->pivot.x * (width - content);
     for (engine::RectTransform* rect : items) {
         rect->anchorMin = rect->anchorMax = {0, 0.5f};

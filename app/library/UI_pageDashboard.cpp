@@ -12,21 +12,24 @@
 namespace {
 
 // "side_name" of the menu entries 1 to 7; entry 6 sends no event.
-constexpr std::array<const char*, 8> kSideNames{nullptr, "classics", "reclassics", "pop", "training", "Children",
-                                                nullptr, "settings"};
+constexpr std::array<const char*, 8> kSideNames{nullptr,    "classics", "reclassics", "pop",
+                                                "training", "Children", nullptr,      "settings"};
 
-void PutEmail(const engine::Ref<engine::InputField>& field, const engine::Ref<engine::SceneObject>& placeholder,
-              const std::string& email) {
+void PutEmail(const engine::Ref<engine::InputField>& field,
+              const engine::Ref<engine::SceneObject>& placeholder, const std::string& email) {
     if (field) field->SetText(email);
     if (placeholder) placeholder->SetActive(false);
 }
 
-std::string TextOf(const engine::Ref<engine::InputField>& field) { return field ? field->text() : std::string(); }
+std::string TextOf(const engine::Ref<engine::InputField>& field) {
+    return field ? field->text() : std::string();
+}
 
 }  // namespace
 
 void UI_pageDashboard::Init() {
-    if (PreferencesManager* prefs = PreferencesManager::instance.Get()) prefs->SavePreviousSessionPage("dashboard");
+    if (PreferencesManager* prefs = PreferencesManager::instance.Get())
+        prefs->SavePreviousSessionPage("dashboard");
     if (TweenUI* marker = tweenui.Get()) {
         marker->toggleUI(true);
         if (!listPages.empty()) MoveMarkerTo(listPages[0].button);
@@ -52,8 +55,10 @@ void UI_pageDashboard::MoveMarkerTo(const engine::Ref<engine::Transform>& button
 void UI_pageDashboard::SendSideswitch(int i) {
     if (i == 0) {
         AmplitudeController::SendStringProperty("Sideswitch", "category", "welcome");
-    } else if (i > 0 && static_cast<size_t>(i) < kSideNames.size() && kSideNames[static_cast<size_t>(i)]) {
-        AmplitudeController::SendStringProperty("Sideswitch", "side_name", kSideNames[static_cast<size_t>(i)]);
+    } else if (i > 0 && static_cast<size_t>(i) < kSideNames.size() &&
+               kSideNames[static_cast<size_t>(i)]) {
+        AmplitudeController::SendStringProperty("Sideswitch", "side_name",
+                                                kSideNames[static_cast<size_t>(i)]);
     }
 }
 
@@ -77,7 +82,9 @@ void UI_pageDashboard::ClickOnMenu(int i) {
     currentPageId = i;
 }
 
-void UI_pageDashboard::LoadScene(const std::string& scene) { NavigationController::LoadScene(scene); }
+void UI_pageDashboard::LoadScene(const std::string& scene) {
+    NavigationController::LoadScene(scene);
+}
 
 void UI_pageDashboard::LoadProfile() {
     AmplitudeController::SendEvent("20_View_Profile");
@@ -91,12 +98,20 @@ void UI_pageDashboard::OpenLink(const char* eventName, const std::string& url) {
     if (!url.empty()) (void)sdk::UrlOpener::Current().Open(url);
 }
 
-void UI_pageDashboard::LoadAboutClavora() { OpenLink("25_Curious_about_Clavora", JoystickConfigs::AboutLink()); }
+void UI_pageDashboard::LoadAboutClavora() {
+    OpenLink("25_Curious_about_Clavora", JoystickConfigs::AboutLink());
+}
 void UI_pageDashboard::LoadTOS() { OpenLink("03_View_Services", JoystickConfigs::TermsLink()); }
 void UI_pageDashboard::LoadPP() { OpenLink("03_View_Privacy", JoystickConfigs::PrivacyLink()); }
-void UI_pageDashboard::LoadSupport() { OpenLink("03_View_Support", JoystickConfigs::SupportLink()); }
-void UI_pageDashboard::LeaveFeedback() { OpenLink("22_Long_survey", JoystickConfigs::FeedbackLink()); }
-void UI_pageDashboard::BugReporting() { OpenLink("24_Report_Issues", JoystickConfigs::BugReportLink()); }
+void UI_pageDashboard::LoadSupport() {
+    OpenLink("03_View_Support", JoystickConfigs::SupportLink());
+}
+void UI_pageDashboard::LeaveFeedback() {
+    OpenLink("22_Long_survey", JoystickConfigs::FeedbackLink());
+}
+void UI_pageDashboard::BugReporting() {
+    OpenLink("24_Report_Issues", JoystickConfigs::BugReportLink());
+}
 
 void UI_pageDashboard::SignUp(const engine::Ref<engine::InputField>& field, const char* eventName) {
     const std::string email = TextOf(field);
@@ -107,8 +122,12 @@ void UI_pageDashboard::SignUp(const engine::Ref<engine::InputField>& field, cons
     }
 }
 
-void UI_pageDashboard::SaveIsInterestedInTutorials() { SignUp(inputEmailTutorials, "interested_Email_Tutorials"); }
-void UI_pageDashboard::SaveIsInterestedInGames() { SignUp(inputEmailGames, "interested_Email_AR_Games"); }
+void UI_pageDashboard::SaveIsInterestedInTutorials() {
+    SignUp(inputEmailTutorials, "interested_Email_Tutorials");
+}
+void UI_pageDashboard::SaveIsInterestedInGames() {
+    SignUp(inputEmailGames, "interested_Email_AR_Games");
+}
 
 engine::Task UI_pageDashboard::doWhenSaveUserEmail() {
     if (PreferencesManager* prefs = PreferencesManager::instance.Get()) {

@@ -30,14 +30,14 @@ const Color kMarker = Color::FromBytes(64, 196, 255, 90);
 const Color kClear = Color::FromBytes(0, 0, 0, 0);
 const Color kFaint = Color::FromBytes(150, 158, 184);
 
-struct PageSpec {
+struct PageContent {
     const char* title;
     const char* category;  // the row's category; null for the pages without songs
     const char* caption;
 };
 
 // Menu order = page index; the analytics names follow it.
-constexpr std::array<PageSpec, 8> kPages{{
+constexpr std::array<PageContent, 8> kPages{{
     {"Welcome", "intro", "Start here: your first songs"},
     {"Classics", "classical", "Classical pieces"},
     {"Reclassics", "reclassical", "Classics reimagined"},
@@ -74,8 +74,8 @@ engine::InputField& EmailField(const std::string& name, engine::Transform* paren
     auto& rect = RectObject(name, parent, {0.5f, 0.5f}, position, {460, 52});
     auto& field = rect.gameObject().AddComponent<engine::InputField>();
     field.characterLimit = 254;
-    engine::Text& hint = Faint(LabelObject("Placeholder", &rect.transform(), "Your e-mail address", {0.5f, 0.5f},
-                                           {0, 0}, 16));
+    engine::Text& hint = Faint(LabelObject("Placeholder", &rect.transform(), "Your e-mail address",
+                                           {0.5f, 0.5f}, {0, 0}, 16));
     hint.gameObject().GetComponent<engine::RectTransform>()->sizeDelta = {440, 40};
     placeholder = &hint.gameObject();
     field.onValueChanged.AddListener([ref = placeholder](const std::string& text) {
@@ -86,23 +86,27 @@ engine::InputField& EmailField(const std::string& name, engine::Transform* paren
 
 void BuildNewsPage(engine::Transform* page, UI_pageDashboard& dashboard) {
     LabelObject("Caption: tutorials", page, "New tutorials", {0.5f, 0.5f}, {0, 220}, 20);
-    Faint(LabelObject("About: tutorials", page, "Leave your e-mail and hear first about new tutorials.",
-                      {0.5f, 0.5f}, {0, 184}, 14));
+    Faint(LabelObject("About: tutorials", page,
+                      "Leave your e-mail and hear first about new tutorials.", {0.5f, 0.5f},
+                      {0, 184}, 14));
     dashboard.inputEmailTutorials =
         &EmailField("EmailTutorials", page, {-100, 124}, dashboard.emailTutorialsPlaceHolder);
     ButtonObject("SignUpTutorials", page, "Sign up", {0.5f, 0.5f}, {240, 124}, {160, 52})
         .onClick.AddListener([&dashboard] { dashboard.SaveIsInterestedInTutorials(); });
 
     LabelObject("Caption: games", page, "AR games", {0.5f, 0.5f}, {0, 20}, 20);
-    Faint(LabelObject("About: games", page, "Piano games in augmented reality are coming. Want to know when?",
+    Faint(LabelObject("About: games", page,
+                      "Piano games in augmented reality are coming. Want to know when?",
                       {0.5f, 0.5f}, {0, -16}, 14));
     // The check box is drawn at the toggle's left end; its label follows it.
-    auto& toggleRect = RectObject("InterestedInARGames", page, {0.5f, 0.5f}, {-100, -68}, {460, 40});
+    auto& toggleRect =
+        RectObject("InterestedInARGames", page, {0.5f, 0.5f}, {-100, -68}, {460, 40});
     dashboard.isInterestedInARGames = &toggleRect.gameObject().AddComponent<engine::Toggle>();
-    auto& toggleText =
-        LabelObject("Label", &toggleRect.transform(), "I'm interested in AR games", {0, 0.5f}, {160, 0}, 16);
+    auto& toggleText = LabelObject("Label", &toggleRect.transform(), "I'm interested in AR games",
+                                   {0, 0.5f}, {160, 0}, 16);
     toggleText.gameObject().GetComponent<engine::RectTransform>()->sizeDelta = {230, 32};
-    dashboard.inputEmailGames = &EmailField("EmailGames", page, {-100, -128}, dashboard.emailGamesPlaceHolder);
+    dashboard.inputEmailGames =
+        &EmailField("EmailGames", page, {-100, -128}, dashboard.emailGamesPlaceHolder);
     ButtonObject("SignUpGames", page, "Sign up", {0.5f, 0.5f}, {240, -128}, {160, 52})
         .onClick.AddListener([&dashboard] {
             dashboard.SaveIsInterestedInGames();
@@ -125,7 +129,8 @@ void BuildSettingsPage(engine::Transform* page, UI_pageDashboard& dashboard) {
     }};
     for (size_t i = 0; i < links.size(); ++i) {
         const Vector2 at{i % 2 == 0 ? -170.0f : 170.0f, 150.0f - 90.0f * static_cast<float>(i / 2)};
-        ButtonObject(std::string("Link: ") + links[i].label, page, links[i].label, {0.5f, 0.5f}, at, {300, 60})
+        ButtonObject(std::string("Link: ") + links[i].label, page, links[i].label, {0.5f, 0.5f}, at,
+                     {300, 60})
             .onClick.AddListener([&dashboard, open = links[i].open] { (dashboard.*open)(); });
     }
 }
@@ -139,21 +144,24 @@ void BuildSideMenu(engine::Transform* root, UI_pageDashboard& dashboard) {
         ->sizeDelta = {kMenuWidth, 60};
 
     // The marker goes first so the entries are drawn over it.
-    auto& marker = RectObject("MenuMarker", &menu.transform(), {0.5f, 1}, {0, kMenuTop}, {kMenuWidth - 24, 54});
+    auto& marker = RectObject("MenuMarker", &menu.transform(), {0.5f, 1}, {0, kMenuTop},
+                              {kMenuWidth - 24, 54});
     AddImage(marker.gameObject(), kMarker).raycastTarget = false;
     Follow(marker.gameObject(), {0, kMenuTop});
     dashboard.tweenui = &Slide(marker.gameObject(), 0.25f);
 
     for (size_t i = 0; i < kPages.size(); ++i) {
         const Vector2 at{0, kMenuTop - kMenuStep * static_cast<float>(i)};
-        engine::Button& entry = ButtonObject(std::string("Menu: ") + kPages[i].title, &menu.transform(),
-                                             kPages[i].title, {0.5f, 1}, at, {kMenuWidth - 24, 54});
+        engine::Button& entry =
+            ButtonObject(std::string("Menu: ") + kPages[i].title, &menu.transform(),
+                         kPages[i].title, {0.5f, 1}, at, {kMenuWidth - 24, 54});
         entry.GetComponent<engine::Image>()->color = kClear;  // the marker shows through
         Follow(entry.gameObject(), at);
         entry.onClick.AddListener([&dashboard, i] { dashboard.ClickOnMenu(static_cast<int>(i)); });
         dashboard.listPages.push_back({&entry.transform(), nullptr});
     }
-    ButtonObject("ProfileButton", &menu.transform(), "Profile", {0.5f, 0}, {0, 48}, {kMenuWidth - 24, 54})
+    ButtonObject("ProfileButton", &menu.transform(), "Profile", {0.5f, 0}, {0, 48},
+                 {kMenuWidth - 24, 54})
         .onClick.AddListener([&dashboard] { dashboard.LoadProfile(); });
 }
 
@@ -183,16 +191,20 @@ void BuildDashboard(engine::Scene&) {
 
     std::vector<SongItemLoader> rows;
     for (size_t i = 0; i < kPages.size(); ++i) {
-        engine::RectTransform& pageRect = StretchedObject(std::string("Page: ") + kPages[i].title, pages);
+        engine::RectTransform& pageRect =
+            StretchedObject(std::string("Page: ") + kPages[i].title, pages);
         engine::SceneObject& page = pageRect.gameObject();
-        Follow(page, {0, i == 0 ? 0 : -kPageHeight});  // the first page shows, the others wait below
+        Follow(page,
+               {0, i == 0 ? 0 : -kPageHeight});  // the first page shows, the others wait below
         dashboard.listPages[i].page = &Slide(page, 0.35f);
         LabelObject("Title", &page.transform(), kPages[i].title, {0.5f, 1}, {0, -70}, 32);
         if (i == 0)
-            Faint(LabelObject("Subtitle", &page.transform(), "Pick a song and play along with the falling notes.",
-                              {0.5f, 1}, {0, -118}, 16));
+            Faint(LabelObject("Subtitle", &page.transform(),
+                              "Pick a song and play along with the falling notes.", {0.5f, 1},
+                              {0, -118}, 16));
         if (kPages[i].category)
-            rows.push_back(LibraryRows::AddRow(&page.transform(), kPages[i].category, kPages[i].caption, kRowBottom,
+            rows.push_back(LibraryRows::AddRow(&page.transform(), kPages[i].category,
+                                               kPages[i].caption, kRowBottom,
                                                kRowBottom + kRowHeight / kPageHeight));
     }
     BuildNewsPage(&dashboard.listPages[6].page->transform(), dashboard);

@@ -111,7 +111,9 @@ class LibraryTest : public ::testing::Test {
         ExternalLinks::Forget();
     }
 
-    std::vector<engine::RuntimeSystem*> Systems() { return {&physics, &input, &ui, &tweens, audio.get(), http.get()}; }
+    std::vector<engine::RuntimeSystem*> Systems() {
+        return {&physics, &input, &ui, &tweens, audio.get(), http.get()};
+    }
 
     void Write(const std::filesystem::path& file, const std::string& bytes) {
         std::filesystem::create_directories(file.parent_path());
@@ -123,15 +125,19 @@ class LibraryTest : public ::testing::Test {
         Write(dir / "legal.json", R"({"about_clavora": "https://remote.example/about",
             "terms_of_services": "https://remote.example/terms", "privacy_policy": "https://remote.example/privacy",
             "leave_feedback": "https://remote.example/feedback", "bug_reporting": "https://remote.example/bugs"})");
-        Write(dir / "default_settings.json", R"({"support_url": "https://remote.example/support"})");
+        Write(dir / "default_settings.json",
+              R"({"support_url": "https://remote.example/support"})");
         Write(dir / "109_retention_rewards.json", R"({"retention_rewards": []})");
         engine::RasterImage image;
         image.Resize(33, 20);
-        for (size_t i = 0; i < image.rgba.size(); ++i) image.rgba[i] = static_cast<uint8_t>(i % 4 == 3 ? 255 : i % 200);
+        for (size_t i = 0; i < image.rgba.size(); ++i)
+            image.rgba[i] = static_cast<uint8_t>(i % 4 == 3 ? 255 : i % 200);
         const std::vector<uint8_t> png = engine::PngWriter::Encode(image);
         for (const char* song : {"hot_cross_buns", "au_clair", "fur_elise"}) {
-            Write(dir / "covers" / (std::string(song) + ".png"), std::string(png.begin(), png.end()));
-            Write(dir / ("song_" + std::string(song) + ".json"), R"({"Items": [{"noteNumber": 60}]})");
+            Write(dir / "covers" / (std::string(song) + ".png"),
+                  std::string(png.begin(), png.end()));
+            Write(dir / ("song_" + std::string(song) + ".json"),
+                  R"({"Items": [{"noteNumber": 60}]})");
         }
     }
 
@@ -150,13 +156,20 @@ class LibraryTest : public ::testing::Test {
         EXPECT_NE(o, nullptr) << name << " on " << Active();
         return *o->GetComponent<T>();
     }
-    void Tap(const engine::Component& widget) { ASSERT_TRUE(finger.Click(*rt, widget)) << widget.name(); }
+    void Tap(const engine::Component& widget) {
+        ASSERT_TRUE(finger.Click(*rt, widget)) << widget.name();
+    }
     // The song list load of the intro page: it opens the page the learner was on.
     void LoadSongList() {
         rt->CreateObject("SongListLoader").AddComponent<SongListLoader>().Begin();
-        ASSERT_TRUE(RunUntil([] { return JoystickController::instance && !JoystickController::instance->songsModel.data.songs.empty(); }));
-        ASSERT_TRUE(RunUntil([this] { return Active() == "DASHBOARD" && SongItemController::instance &&
-                                             SongItemController::instance->listSongItemProperties.size() == 3; }));
+        ASSERT_TRUE(RunUntil([] {
+            return JoystickController::instance &&
+                   !JoystickController::instance->songsModel.data.songs.empty();
+        }));
+        ASSERT_TRUE(RunUntil([this] {
+            return Active() == "DASHBOARD" && SongItemController::instance &&
+                   SongItemController::instance->listSongItemProperties.size() == 3;
+        }));
     }
     [[nodiscard]] static bool AllCoversShown() {
         for (const auto& item : SongItemController::instance->listSongItemProperties)
@@ -188,7 +201,8 @@ class LibraryTest : public ::testing::Test {
 TEST_F(LibraryTest, TheDashboardFillsFromTheSongListAndATappedSongOpensPreCalibration) {
     EXPECT_TRUE(SongItemController::instance->listSongItemProperties.empty()) << "no song list yet";
     LoadSongList();
-    EXPECT_EQ(NavigationController::listPrevScenes, (std::vector<std::string>{"dashboard", "dashboard"}));
+    EXPECT_EQ(NavigationController::listPrevScenes,
+              (std::vector<std::string>{"dashboard", "dashboard"}));
     ASSERT_TRUE(RunUntil(AllCoversShown));
     EXPECT_EQ(rt->Find("Row: intro")->transform().childCount(), 2);
     EXPECT_EQ(rt->Find("Row: classical")->transform().childCount(), 1);
@@ -208,11 +222,13 @@ TEST_F(LibraryTest, TheDashboardFillsFromTheSongListAndATappedSongOpensPreCalibr
     Tap(*furElise->nextSceneBtn);
     EXPECT_TRUE(PopupController::instance->loadingPanel->activeSelf());
     EXPECT_EQ(GameManager::Instance()->CurrentSelectedSong.id, "fur_elise");
-    EXPECT_TRUE(GameManager::Instance()->CurrentSelectedSong.CoverSprite) << "the song carries its cover";
+    EXPECT_TRUE(GameManager::Instance()->CurrentSelectedSong.CoverSprite)
+        << "the song carries its cover";
     EXPECT_EQ(JoystickConfigs::stretchFactor, 1.5f);
     EXPECT_EQ(JoystickConfigs::MidiDelayTime, 0.25f);
     ASSERT_EQ(analytics.EventsNamed("Play_Song").size(), 1u);
-    EXPECT_EQ(analytics.EventsNamed("Play_Song")[0]->properties.GetString("event_type"), "100_Play_Classics");
+    EXPECT_EQ(analytics.EventsNamed("Play_Song")[0]->properties.GetString("event_type"),
+              "100_Play_Classics");
     ASSERT_TRUE(RunUntil([this] { return Active() == "Pre-Calibration"; }));
     EXPECT_TRUE(JoystickConfigs::dicoSongs.count("song_fur_elise"));
     EXPECT_EQ(NavigationController::listPrevScenes.back(), "precalibration");
@@ -228,18 +244,21 @@ TEST_F(LibraryTest, TheIntroSongChooserOffersTheIntroSongs) {
     ASSERT_NE(song, nullptr);
     Tap(*song->nextSceneBtn);
     ASSERT_TRUE(RunUntil([this] { return Active() == "Pre-Calibration"; }));
-    EXPECT_EQ(analytics.EventsNamed("Play_Song")[0]->properties.GetString("event_type"), "104_Play_Intro");
+    EXPECT_EQ(analytics.EventsNamed("Play_Song")[0]->properties.GetString("event_type"),
+              "104_Play_Intro");
     EXPECT_EQ(JoystickConfigs::currentSongId, "song_au_clair");
 }
 
 TEST_F(LibraryTest, TheDashboardLinksComeFromTheDownloadedConfiguration) {
-    ASSERT_TRUE(RunUntil([] { return JoystickConfigs::IsLoaded("settings") && JoystickConfigs::IsLoaded("legal"); }));
+    ASSERT_TRUE(RunUntil([] {
+        return JoystickConfigs::IsLoaded("settings") && JoystickConfigs::IsLoaded("legal");
+    }));
     Tap(Widget<engine::Button>("Menu: Settings"));
     RunUntil([] { return false; }, 40);
     Tap(Widget<engine::Button>("Link: Support"));
     Tap(Widget<engine::Button>("Link: Privacy Policy"));
-    EXPECT_EQ(opener.Requests(),
-              (std::vector<std::string>{"https://remote.example/support", "https://remote.example/privacy"}));
+    EXPECT_EQ(opener.Requests(), (std::vector<std::string>{"https://remote.example/support",
+                                                           "https://remote.example/privacy"}));
 }
 
 }  // namespace

@@ -12,7 +12,9 @@ namespace {
 constexpr size_t kMaxAllocation = size_t{64} << 20;
 
 void* CappedMalloc(size_t size) { return size <= kMaxAllocation ? std::malloc(size) : nullptr; }
-void* CappedRealloc(void* p, size_t size) { return size <= kMaxAllocation ? std::realloc(p, size) : nullptr; }
+void* CappedRealloc(void* p, size_t size) {
+    return size <= kMaxAllocation ? std::realloc(p, size) : nullptr;
+}
 
 }  // namespace
 
@@ -57,7 +59,8 @@ uint32_t BigEndian32(const uint8_t* p) {
 // into a buffer it has not allocated yet, which is undefined). Empty when nothing is.
 std::string ChunkProblem(std::span<const uint8_t> bytes) {
     static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return {};  // the decoder refuses it
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0)
+        return {};  // the decoder refuses it
     bool dataSeen = false;
     size_t pos = 8;  // after the signature
     while (pos + 8 <= bytes.size()) {
@@ -79,7 +82,8 @@ std::string ChunkProblem(std::span<const uint8_t> bytes) {
 PngReadResult PngReader::Decode(std::span<const uint8_t> bytes) {
     if (bytes.empty()) return Failure("no image bytes");
     if (bytes.size() > static_cast<size_t>(INT_MAX)) return Failure("image too large");
-    if (std::string problem = ChunkProblem(bytes); !problem.empty()) return Failure(std::move(problem));
+    if (std::string problem = ChunkProblem(bytes); !problem.empty())
+        return Failure(std::move(problem));
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int length = static_cast<int>(bytes.size());
 
@@ -91,9 +95,11 @@ PngReadResult PngReader::Decode(std::span<const uint8_t> bytes) {
         static_cast<int64_t>(w) * static_cast<int64_t>(h) > kMaxPixels)
         return Failure("image of " + std::to_string(w) + " x " + std::to_string(h) + " is refused");
 
-    std::unique_ptr<stbi_uc, StbFree> pixels(stbi_load_from_memory(data, length, &w, &h, &channels, 4));
+    std::unique_ptr<stbi_uc, StbFree> pixels(
+        stbi_load_from_memory(data, length, &w, &h, &channels, 4));
     if (!pixels) return Failure(std::string("image does not decode: ") + stbi_failure_reason());
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return Failure("image size changed while decoding");
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
+        return Failure("image size changed while decoding");
 
     auto texture = std::make_shared<Texture2D>();
     texture->width = w;
@@ -102,13 +108,14 @@ PngReadResult PngReader::Decode(std::span<const uint8_t> bytes) {
     texture->rgba.resize(row * static_cast<size_t>(h));
     // The file's first row is the top one; textures keep the bottom row first.
     for (int y = 0; y < h; ++y)
-        std::memcpy(texture->rgba.data() + static_cast<size_t>(h - 1 - y) * row, pixels.get() + static_cast<size_t>(y) * row,
-                    row);
+        std::memcpy(texture->rgba.data() + static_cast<size_t>(h - 1 - y) * row,
+                    pixels.get() + static_cast<size_t>(y) * row, row);
     return {std::move(texture), {}};
 }
 
 PngReadResult PngReader::Decode(std::string_view bytes) {
-    return Decode(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    return Decode(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace engine

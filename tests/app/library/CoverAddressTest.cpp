@@ -34,7 +34,8 @@ TEST(CoverAddressTest, NamesArePercentEncodedAsOnePathSegment) {
 }
 
 TEST(CoverAddressTest, NamesThatWouldLeaveTheCoversFolderAreRefused) {
-    for (const char* name : {"", ".", "..", "../secret.png", "covers/x.png", "/etc/passwd", "a/", "/"}) {
+    for (const char* name :
+         {"", ".", "..", "../secret.png", "covers/x.png", "/etc/passwd", "a/", "/"}) {
         EXPECT_FALSE(CoverAddress::For(kBase, name).has_value()) << name;
         EXPECT_FALSE(CoverAddress::EncodeSegment(name).has_value()) << name;
     }

@@ -18,7 +18,8 @@ namespace {
 class DashboardPageTest : public ::testing::Test {
   protected:
     void Open() {
-        host.OpenScene(scenes::kDashboardScene, [] { scenes::BuildDashboard(engine::Runtime::Current().ActiveScene()); });
+        host.OpenScene(scenes::kDashboardScene,
+                       [] { scenes::BuildDashboard(engine::Runtime::Current().ActiveScene()); });
         dashboard = host.rt->FindObjectOfType<UI_pageDashboard>();
         ASSERT_NE(dashboard, nullptr);
     }
@@ -36,13 +37,16 @@ class DashboardPageTest : public ::testing::Test {
     // Lets the slides end.
     void Settle() { host.Frames(40); }
     [[nodiscard]] float PageY(int i) const {
-        return dashboard->listPages[static_cast<size_t>(i)].page->GetComponent<engine::RectTransform>()->anchoredPosition.y;
+        return dashboard->listPages[static_cast<size_t>(i)]
+            .page->GetComponent<engine::RectTransform>()
+            ->anchoredPosition.y;
     }
     [[nodiscard]] std::string PopupText() const { return host.popups->label->text; }
     // A finger can press it: reachable at its centre, and that centre is on the screen.
     [[nodiscard]] static bool Pressable(const engine::Component& widget) {
         const std::optional<engine::Vector2> c = engine::UiTestDriver::CenterOf(widget);
-        return c && c->x >= 0 && c->x <= 1280 && c->y >= 0 && c->y <= 720 && engine::UiTestDriver::IsReachable(widget);
+        return c && c->x >= 0 && c->x <= 1280 && c->y >= 0 && c->y <= 720 &&
+               engine::UiTestDriver::IsReachable(widget);
     }
 
     library_testing::LibraryTestHost host;
@@ -69,7 +73,8 @@ TEST_F(DashboardPageTest, EachMenuSwitchSendsItsSideswitchEventAndTheShownPageSe
         ASSERT_EQ(sent.size(), c.key ? 1u : 0u) << c.page;
         if (c.key) {
             EXPECT_EQ(sent[0]->properties.GetString(c.key), c.value) << c.page;
-            EXPECT_FALSE(sent[0]->properties.Has(std::string(c.key) == "category" ? "side_name" : "category"));
+            EXPECT_FALSE(sent[0]->properties.Has(std::string(c.key) == "category" ? "side_name"
+                                                                                  : "category"));
         }
         EXPECT_EQ(dashboard->currentPageId, c.page);
     }
@@ -85,10 +90,12 @@ TEST_F(DashboardPageTest, PagesSlideUpGoingDownTheMenuAndDownGoingUpIt) {
 
     Tap("Menu: Settings");
     const dashboardPage& settings = dashboard->listPages[7];
-    EXPECT_EQ(settings.page->start.Get(), dashboard->posDown.Get()) << "a later entry comes from below";
+    EXPECT_EQ(settings.page->start.Get(), dashboard->posDown.Get())
+        << "a later entry comes from below";
     EXPECT_EQ(settings.page->end.Get(), dashboard->posCenter.Get());
     EXPECT_EQ(dashboard->listPages[0].page->start.Get(), dashboard->posCenter.Get());
-    EXPECT_EQ(dashboard->listPages[0].page->end.Get(), dashboard->posUp.Get()) << "and pushes the shown one up";
+    EXPECT_EQ(dashboard->listPages[0].page->end.Get(), dashboard->posUp.Get())
+        << "and pushes the shown one up";
     EXPECT_TRUE(settings.page->isTween);
     EXPECT_TRUE(dashboard->listPages[0].page->isTween) << "both start at once";
     Settle();
@@ -98,11 +105,14 @@ TEST_F(DashboardPageTest, PagesSlideUpGoingDownTheMenuAndDownGoingUpIt) {
     const engine::Vector3 marker = dashboard->tweenui->transform().position();
     const engine::Vector3 entry = settings.button->position();
     EXPECT_NEAR(marker.y, entry.y, 1e-3) << "the marker sits on the chosen entry";
-    EXPECT_NEAR(dashboard->tweenui->GetComponent<engine::RectTransform>()->anchoredPosition.y,
-                settings.button->gameObject().GetComponent<engine::RectTransform>()->anchoredPosition.y, 1e-3);
+    EXPECT_NEAR(
+        dashboard->tweenui->GetComponent<engine::RectTransform>()->anchoredPosition.y,
+        settings.button->gameObject().GetComponent<engine::RectTransform>()->anchoredPosition.y,
+        1e-3);
 
     Tap("Menu: Pop");
-    EXPECT_EQ(dashboard->listPages[3].page->start.Get(), dashboard->posUp.Get()) << "an earlier entry comes from above";
+    EXPECT_EQ(dashboard->listPages[3].page->start.Get(), dashboard->posUp.Get())
+        << "an earlier entry comes from above";
     EXPECT_EQ(dashboard->listPages[7].page->end.Get(), dashboard->posDown.Get());
     Settle();
     EXPECT_NEAR(PageY(3), 0, 1e-3);
@@ -123,7 +133,8 @@ TEST_F(DashboardPageTest, OpeningSavesTheResumePageAndFillsTheSignUpsFromTheLear
     EXPECT_FALSE(dashboard->emailGamesPlaceHolder->activeSelf());
     EXPECT_TRUE(dashboard->isInterestedInARGames->isOn());
     EXPECT_EQ(dashboard->currentPageId, 0);
-    for (const dashboardPage& p : dashboard->listPages) EXPECT_TRUE(p.page->gameObject().activeSelf());
+    for (const dashboardPage& p : dashboard->listPages)
+        EXPECT_TRUE(p.page->gameObject().activeSelf());
 }
 
 TEST_F(DashboardPageTest, WithoutAnAddressTheSignUpsStayEmptyWithTheirPlaceholders) {
@@ -161,12 +172,18 @@ TEST_F(DashboardPageTest, LinksUseTheRemoteConfigurationWhenLoadedAndTheBuiltInO
         const char* fallback;
         const char* remote;
     } cases[] = {
-        {"Link: About Clavora", "25_Curious_about_Clavora", "https://fallback.example/about", "https://remote.example/about"},
-        {"Link: Terms of Service", "03_View_Services", "https://fallback.example/terms", "https://remote.example/terms"},
-        {"Link: Privacy Policy", "03_View_Privacy", "https://fallback.example/privacy", "https://remote.example/privacy"},
-        {"Link: Support", "03_View_Support", "https://fallback.example/support", "https://remote.example/support"},
-        {"Link: Leave feedback", "22_Long_survey", "https://fallback.example/feedback", "https://remote.example/feedback"},
-        {"Link: Report a bug", "24_Report_Issues", "https://fallback.example/bugs", "https://remote.example/bugs"},
+        {"Link: About Clavora", "25_Curious_about_Clavora", "https://fallback.example/about",
+         "https://remote.example/about"},
+        {"Link: Terms of Service", "03_View_Services", "https://fallback.example/terms",
+         "https://remote.example/terms"},
+        {"Link: Privacy Policy", "03_View_Privacy", "https://fallback.example/privacy",
+         "https://remote.example/privacy"},
+        {"Link: Support", "03_View_Support", "https://fallback.example/support",
+         "https://remote.example/support"},
+        {"Link: Leave feedback", "22_Long_survey", "https://fallback.example/feedback",
+         "https://remote.example/feedback"},
+        {"Link: Report a bug", "24_Report_Issues", "https://fallback.example/bugs",
+         "https://remote.example/bugs"},
     };
     dashboard->ClickOnMenu(7);
     Settle();
@@ -181,8 +198,8 @@ TEST_F(DashboardPageTest, LinksUseTheRemoteConfigurationWhenLoadedAndTheBuiltInO
         "about_clavora": "https://remote.example/about", "terms_of_services": "https://remote.example/terms",
         "privacy_policy": "https://remote.example/privacy", "leave_feedback": "https://remote.example/feedback",
         "bug_reporting": "https://remote.example/bugs"}})"));
-    JoystickConfigs::dicoConfigs["default_settings"] =
-        net::JsonNode(nlohmann::json::parse(R"({"data": {"support_url": "https://remote.example/support"}})"));
+    JoystickConfigs::dicoConfigs["default_settings"] = net::JsonNode(
+        nlohmann::json::parse(R"({"data": {"support_url": "https://remote.example/support"}})"));
     for (const Case& c : cases) {
         host.opener.Clear();
         Tap(c.button);
@@ -192,7 +209,8 @@ TEST_F(DashboardPageTest, LinksUseTheRemoteConfigurationWhenLoadedAndTheBuiltInO
 
     // Loaded configurations without the links: nothing opens, the events still go.
     JoystickConfigs::dicoConfigs["legal"] = net::JsonNode(nlohmann::json::parse(R"({"data": {}})"));
-    JoystickConfigs::dicoConfigs["default_settings"] = net::JsonNode(nlohmann::json::parse(R"({"data": {}})"));
+    JoystickConfigs::dicoConfigs["default_settings"] =
+        net::JsonNode(nlohmann::json::parse(R"({"data": {}})"));
     host.opener.Clear();
     for (const Case& c : cases) Tap(c.button);
     EXPECT_TRUE(host.opener.Requests().empty());
@@ -216,7 +234,8 @@ TEST_F(DashboardPageTest, ASignUpSendsAValidAddressAndAsksAgainForAnythingElse) 
             Widget<engine::InputField>(f.field).SetText(bad);
             Tap(f.button);
             EXPECT_EQ(host.Count(f.event), 0) << f.field << " '" << bad << "'";
-            EXPECT_EQ(PopupText(), UI_pageDashboard::kInvalidEmailMessage) << f.field << " '" << bad << "'";
+            EXPECT_EQ(PopupText(), UI_pageDashboard::kInvalidEmailMessage)
+                << f.field << " '" << bad << "'";
         }
         host.analytics.Clear();
         host.popups->label->text.clear();
@@ -248,10 +267,12 @@ TEST_F(DashboardPageTest, SavingTheGamesSignUpKeepsTheSignedInAddressUnlessANewV
         dashboard->isInterestedInARGames->SetIsOn(c.interested);
         Tap("SignUpGames");
         EXPECT_EQ(PreferencesManager::user.email, c.stored) << "'" << c.typed << "'";
-        EXPECT_EQ(host.store.GetString("email", ""), c.typed == std::string("other@example.com") ? c.stored : "")
+        EXPECT_EQ(host.store.GetString("email", ""),
+                  c.typed == std::string("other@example.com") ? c.stored : "")
             << "only a valid address is written";
         EXPECT_EQ(PreferencesManager::user.isInterestedGames, c.interested);
-        EXPECT_EQ(host.store.GetInt("userIsInterestedGames"), c.interested ? 1 : 0) << "the toggle is always saved";
+        EXPECT_EQ(host.store.GetInt("userIsInterestedGames"), c.interested ? 1 : 0)
+            << "the toggle is always saved";
     }
 }
 

@@ -45,14 +45,16 @@ inline const std::string kApiKey = "LibraryTestKey0123456789abcdefAB";
 inline std::string CoverPng(int w = 6, int h = 9) {
     engine::RasterImage image;
     image.Resize(w, h);
-    for (size_t i = 0; i < image.rgba.size(); ++i) image.rgba[i] = static_cast<uint8_t>(i % 4 == 3 ? 255 : 90 + i % 7);
+    for (size_t i = 0; i < image.rgba.size(); ++i)
+        image.rgba[i] = static_cast<uint8_t>(i % 4 == 3 ? 255 : 90 + i % 7);
     const std::vector<uint8_t> bytes = engine::PngWriter::Encode(image);
     return {bytes.begin(), bytes.end()};
 }
 
 // A catalogue entry: notes under `actionLink` (the id unless given), no cover unless given.
-inline Joystick::PianoSong Entry(const std::string& id, const std::string& category, float difficulty = 1,
-                                 const std::string& cover = "", const std::string& actionLink = "") {
+inline Joystick::PianoSong Entry(const std::string& id, const std::string& category,
+                                 float difficulty = 1, const std::string& cover = "",
+                                 const std::string& actionLink = "") {
     Joystick::PianoSong e;
     e.id = id;
     e.category_id = category;
@@ -127,7 +129,8 @@ class LibraryTestHost {
     }
 
     ~LibraryTestHost() {
-        for (engine::RuntimeSystem* s : std::vector<engine::RuntimeSystem*>{&input, &ui, http.get()})
+        for (engine::RuntimeSystem* s :
+             std::vector<engine::RuntimeSystem*>{&input, &ui, http.get()})
             rt->RemoveSystem(s);
         rt.reset();
         sdk::HttpSystem::SetCurrent(nullptr);
@@ -150,10 +153,13 @@ class LibraryTestHost {
     // A song's notes document, served under its action link.
     void WriteNotes(const std::string& actionLink) const {
         WriteFile(ContentDir() / (actionLink + ".json"),
-                  R"({"Items": [{"noteNumber": 60, "start": 0.5, "duration": 0.25}], "song": ")" + actionLink + "\"}");
+                  R"({"Items": [{"noteNumber": 60, "start": 0.5, "duration": 0.25}], "song": ")" +
+                      actionLink + "\"}");
     }
 
-    void SetSongs(std::vector<Joystick::PianoSong> songs) { joystick->songsModel.data.songs = std::move(songs); }
+    void SetSongs(std::vector<Joystick::PianoSong> songs) {
+        joystick->songsModel.data.songs = std::move(songs);
+    }
 
     // Opens `sceneName` built by `builder` (replacing that scene's builder) and runs the frame
     // in which its components start.

@@ -50,7 +50,8 @@ std::vector<uint8_t> Jpeg(int w, int h) {
 }
 
 const uint8_t* TexelAt(const engine::Texture2D& t, int x, int row) {
-    return t.rgba.data() + (static_cast<size_t>(row) * static_cast<size_t>(t.width) + static_cast<size_t>(x)) * 4;
+    return t.rgba.data() +
+           (static_cast<size_t>(row) * static_cast<size_t>(t.width) + static_cast<size_t>(x)) * 4;
 }
 
 TEST(PngReaderTest, PngDecodesEveryPixelWithTheBottomRowFirst) {
@@ -91,7 +92,8 @@ TEST(PngReaderTest, BytesThatAreNoImageGiveAnError) {
 TEST(PngReaderTest, AHeaderClaimingAHugeImageIsRefusedBeforeDecoding) {
     struct Case {
         uint32_t width, height;
-    } cases[] = {{100000, 4}, {4, 100000}, {4097, 1}, {4096, 4096}, {0, 5}, {0xFFFFFFFFu, 0xFFFFFFFFu}};
+    } cases[] = {{100000, 4},  {4, 100000}, {4097, 1},
+                 {4096, 4096}, {0, 5},      {0xFFFFFFFFu, 0xFFFFFFFFu}};
     for (const Case& c : cases) {
         std::vector<uint8_t> png = Png(4, 4);
         // IHDR: width and height big-endian right after the chunk type (the CRC is not checked).
@@ -105,7 +107,8 @@ TEST(PngReaderTest, AHeaderClaimingAHugeImageIsRefusedBeforeDecoding) {
 }
 
 // Chunks: a 4-byte big-endian length, the type, the data and a check value (not read here).
-void AppendChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data, uint32_t length) {
+void AppendChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data,
+                 uint32_t length) {
     for (int i = 0; i < 4; ++i) png.push_back(static_cast<uint8_t>(length >> (24 - 8 * i)));
     png.insert(png.end(), type, type + 4);
     png.insert(png.end(), data.begin(), data.end());
@@ -132,9 +135,9 @@ std::vector<uint8_t> InflatingPng(int megabytes) {
     auto code = [&](uint32_t value, int n) {  // Huffman codes go most significant bit first
         for (int i = n - 1; i >= 0; --i) put((value >> i) & 1u, 1);
     };
-    put(1, 1);         // last block
-    put(1, 2);         // fixed codes
-    code(0x30, 8);     // one literal 0
+    put(1, 1);      // last block
+    put(1, 2);      // fixed codes
+    code(0x30, 8);  // one literal 0
     const long repeats = (static_cast<long>(megabytes) << 20) / 258;
     for (long i = 0; i < repeats; ++i) {
         code(0xC5, 8);  // length 258
@@ -179,7 +182,8 @@ TEST(PngReaderTest, TruncatedAndCorruptedFilesNeverCrash) {
             const engine::PngReadResult r =
                 engine::PngReader::Decode(std::span<const uint8_t>(good.data(), n));
             if (r.Ok()) {
-                EXPECT_EQ(r.texture->rgba.size(), static_cast<size_t>(r.texture->width) * r.texture->height * 4);
+                EXPECT_EQ(r.texture->rgba.size(),
+                          static_cast<size_t>(r.texture->width) * r.texture->height * 4);
             }
         }
         std::mt19937 random(7);
@@ -190,7 +194,8 @@ TEST(PngReaderTest, TruncatedAndCorruptedFilesNeverCrash) {
             const engine::PngReadResult r = engine::PngReader::Decode(bad);
             if (r.Ok()) {
                 EXPECT_LE(r.texture->width, engine::PngReader::kMaxSide);
-                EXPECT_EQ(r.texture->rgba.size(), static_cast<size_t>(r.texture->width) * r.texture->height * 4);
+                EXPECT_EQ(r.texture->rgba.size(),
+                          static_cast<size_t>(r.texture->width) * r.texture->height * 4);
             }
         }
     }

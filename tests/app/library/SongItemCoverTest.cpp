@@ -23,14 +23,18 @@ class SongItemCoverTest : public ::testing::Test {
         host.OpenScene("DASHBOARD", [this] {
             engine::Canvas& canvas = scenes::CanvasObject("Canvas");
             for (int i = 0; i < 2; ++i)
-                items[i] = SongItemTemplate::Build(&canvas.transform()).GetComponent<SongItemProperties>();
+                items[i] =
+                    SongItemTemplate::Build(&canvas.transform()).GetComponent<SongItemProperties>();
         });
     }
-    [[nodiscard]] int Requests(const std::string& cover) { return host.cloud->Tally().Count(FaultInjector::CoverTarget(cover)); }
+    [[nodiscard]] int Requests(const std::string& cover) {
+        return host.cloud->Tally().Count(FaultInjector::CoverTarget(cover));
+    }
     // Runs until the cloud has seen `n` requests for the cover and nothing is in flight, then a
     // while longer to catch any request too many.
     void SettleAfter(const std::string& cover, int n) {
-        ASSERT_TRUE(host.RunUntil([&] { return Requests(cover) >= n && host.http->OpenCalls() == 0; }));
+        ASSERT_TRUE(
+            host.RunUntil([&] { return Requests(cover) >= n && host.http->OpenCalls() == 0; }));
         for (int i = 0; i < 30; ++i) {
             host.Frames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -55,7 +59,8 @@ TEST_F(SongItemCoverTest, ADownloadedCoverBecomesTheItemsPicture) {
     EXPECT_EQ(sprite.pivot.x, 0);
     EXPECT_EQ(sprite.pivot.y, 0) << "anchored at its lower left corner";
     EXPECT_EQ(item.cover->color, engine::Color::White()) << "shown untinted";
-    EXPECT_EQ(item.PianoSong.CoverTexture2D, sprite.texture) << "kept in the item's copy of the entry";
+    EXPECT_EQ(item.PianoSong.CoverTexture2D, sprite.texture)
+        << "kept in the item's copy of the entry";
     ASSERT_TRUE(item.PianoSong.CoverSprite);
     EXPECT_EQ(item.PianoSong.CoverSprite->texture, sprite.texture);
     EXPECT_EQ(Requests("fur_elise.png"), 1);
@@ -95,7 +100,8 @@ TEST_F(SongItemCoverTest, ACoverThatKeepsFailingIsRequestedSevenTimesThenTheTemp
 
 TEST_F(SongItemCoverTest, ACoverThatFailsAFewTimesStillArrives) {
     host.WriteCover("late.png", library_testing::CoverPng(4, 4));
-    host.cloud->Faults().FailNext(FaultInjector::CoverTarget("late.png"), 5, Fault::WithStatus(503));
+    host.cloud->Faults().FailNext(FaultInjector::CoverTarget("late.png"), 5,
+                                  Fault::WithStatus(503));
     items[0]->SetupItem(Entry("late", "pop", 1, "late.png"));
     ASSERT_TRUE(host.RunUntil([&] { return items[0]->cover->sprite != nullptr; }));
     EXPECT_EQ(Requests("late.png"), 6);
@@ -104,7 +110,8 @@ TEST_F(SongItemCoverTest, ACoverThatFailsAFewTimesStillArrives) {
 
 TEST_F(SongItemCoverTest, EachItemCountsItsOwnAttempts) {
     host.WriteCover("shared.png", library_testing::CoverPng());
-    host.cloud->Faults().FailNext(FaultInjector::CoverTarget("shared.png"), 1000, Fault::WithStatus(500));
+    host.cloud->Faults().FailNext(FaultInjector::CoverTarget("shared.png"), 1000,
+                                  Fault::WithStatus(500));
     items[0]->SetupItem(Entry("one", "pop", 1, "shared.png"));
     items[1]->SetupItem(Entry("two", "pop", 1, "shared.png"));
     SettleAfter("shared.png", 14);

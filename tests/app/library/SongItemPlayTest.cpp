@@ -31,7 +31,9 @@ class SongItemPlayTest : public ::testing::Test {
         });
     }
     [[nodiscard]] bool LoadingShown() const { return host.popups->loadingPanel->activeSelf(); }
-    [[nodiscard]] bool OnPreCalibration() { return host.rt->ActiveScene().name() == "Pre-Calibration"; }
+    [[nodiscard]] bool OnPreCalibration() {
+        return host.rt->ActiveScene().name() == "Pre-Calibration";
+    }
 
     library_testing::LibraryTestHost host;
     SongItemProperties* items[2] = {nullptr, nullptr};
@@ -123,9 +125,15 @@ TEST_F(SongItemPlayTest, ThePlaySongEventTypeFollowsTheCategory) {
         const char* category;
         const char* eventType;  // null: no event
     } cases[] = {
-        {"classical", "100_Play_Classics"}, {"reclassical", "101_Play_Reclassics"}, {"pop", "102_Play_Pop"},
-        {"training", "103_Play_Training"},  {"intro", "104_Play_Intro"},         {"children", "105_Play_Children"},
-        {"Classical", nullptr},             {"jazz", nullptr},                   {"", nullptr},
+        {"classical", "100_Play_Classics"},
+        {"reclassical", "101_Play_Reclassics"},
+        {"pop", "102_Play_Pop"},
+        {"training", "103_Play_Training"},
+        {"intro", "104_Play_Intro"},
+        {"children", "105_Play_Children"},
+        {"Classical", nullptr},
+        {"jazz", nullptr},
+        {"", nullptr},
     };
     for (const Case& c : cases) {
         host.analytics.Clear();
@@ -157,7 +165,8 @@ TEST_F(SongItemPlayTest, AnItemWithoutNotesDoesNothing) {
     EXPECT_TRUE(host.loads.empty());
 }
 
-TEST_F(SongItemPlayTest, TappingASecondSongBeforeTheFirstOnesNotesArriveWaitsForTheSecondOnesNotes) {
+TEST_F(SongItemPlayTest,
+       TappingASecondSongBeforeTheFirstOnesNotesArriveWaitsForTheSecondOnesNotes) {
     host.WriteNotes("song_a");
     host.WriteNotes("song_b");
     host.cloud->Faults().DelayAnswers(std::chrono::milliseconds(600), "song_b");
@@ -165,7 +174,8 @@ TEST_F(SongItemPlayTest, TappingASecondSongBeforeTheFirstOnesNotesArriveWaitsFor
     items[1]->SetupItem(Entry("b", "pop"));
     host.Frames(1);
     ASSERT_TRUE(host.finger.Click(*host.rt, *items[0]->nextSceneBtn));
-    items[1]->nextSceneBtn->Click();  // the loading panel is up: the second tap comes from the button itself
+    items[1]->nextSceneBtn->Click();  // the loading panel is up: the second tap comes from the
+                                      // button itself
     EXPECT_EQ(JoystickConfigs::currentSongId, "song_b");
 
     ASSERT_TRUE(host.RunUntil([] { return JoystickConfigs::dicoSongs.count("song_a") == 1; }));
@@ -176,7 +186,8 @@ TEST_F(SongItemPlayTest, TappingASecondSongBeforeTheFirstOnesNotesArriveWaitsFor
 
     ASSERT_TRUE(host.RunUntil([&] { return OnPreCalibration(); }));
     EXPECT_EQ(host.loads, std::vector<std::string>{"Pre-Calibration"});
-    EXPECT_TRUE(JoystickConfigs::dicoSongs.count("song_b")) << "B's notes are there when its page opens";
+    EXPECT_TRUE(JoystickConfigs::dicoSongs.count("song_b"))
+        << "B's notes are there when its page opens";
 }
 
 TEST_F(SongItemPlayTest, TheFirstSongsFailureDoesNotCloseTheSecondSongsLoadingPanel) {
@@ -187,7 +198,8 @@ TEST_F(SongItemPlayTest, TheFirstSongsFailureDoesNotCloseTheSecondSongsLoadingPa
     items[1]->SetupItem(Entry("b", "pop"));
     items[0]->nextSceneBtn->Click();
     items[1]->nextSceneBtn->Click();
-    ASSERT_TRUE(host.RunUntil([&] { return host.Count("Requesting Song Joystick_request_error") == 1; }));
+    ASSERT_TRUE(
+        host.RunUntil([&] { return host.Count("Requesting Song Joystick_request_error") == 1; }));
     host.Frames(2);
     EXPECT_TRUE(LoadingShown());
     ASSERT_TRUE(host.RunUntil([&] { return OnPreCalibration(); }));
@@ -204,7 +216,8 @@ TEST_F(SongItemPlayTest, ANotesFailureClosesTheLoadingPanelAndStaysOnTheLibrary)
     EXPECT_TRUE(host.loads.empty());
     EXPECT_EQ(host.rt->ActiveScene().name(), "DASHBOARD");
     EXPECT_EQ(host.Count("Requesting Song Joystick_request_error"), 1);
-    EXPECT_TRUE(engine::UiTestDriver::IsReachable(*items[0]->nextSceneBtn)) << "the learner can tap again";
+    EXPECT_TRUE(engine::UiTestDriver::IsReachable(*items[0]->nextSceneBtn))
+        << "the learner can tap again";
 }
 
 }  // namespace

@@ -32,8 +32,9 @@ class SongItemSetupTest : public ::testing::Test {
 
 // Which of the five star objects show: filled 1, 2, 3, then empty at 3 and at 2.
 std::array<bool, 5> Stars(const SongItemProperties& item) {
-    return {item.listStarsOn[0]->activeSelf(), item.listStarsOn[1]->activeSelf(), item.listStarsOn[2]->activeSelf(),
-            item.listStarsOff[0]->activeSelf(), item.listStarsOff[1]->activeSelf()};
+    return {item.listStarsOn[0]->activeSelf(), item.listStarsOn[1]->activeSelf(),
+            item.listStarsOn[2]->activeSelf(), item.listStarsOff[0]->activeSelf(),
+            item.listStarsOff[1]->activeSelf()};
 }
 
 TEST_F(SongItemSetupTest, StarsFollowTheDifficultyWithoutItsFraction) {
@@ -41,15 +42,11 @@ TEST_F(SongItemSetupTest, StarsFollowTheDifficultyWithoutItsFraction) {
         float difficulty;
         std::array<bool, 5> shown;
     } cases[] = {
-        {3, {true, true, true, false, false}},
-        {2, {true, true, false, true, false}},
+        {3, {true, true, true, false, false}},        {2, {true, true, false, true, false}},
         {2.9f, {true, true, false, true, false}},  // the fraction is dropped
-        {1, {true, false, false, true, true}},
-        {1.5f, {true, false, false, true, true}},
-        {0, {false, false, false, false, false}},
-        {4, {false, false, false, false, false}},
-        {-2, {false, false, false, false, false}},
-        {NAN, {false, false, false, false, false}},
+        {1, {true, false, false, true, true}},        {1.5f, {true, false, false, true, true}},
+        {0, {false, false, false, false, false}},     {4, {false, false, false, false, false}},
+        {-2, {false, false, false, false, false}},    {NAN, {false, false, false, false, false}},
         {3e12f, {false, false, false, false, false}},
     };
     SongItemProperties& item = Card();
@@ -129,7 +126,10 @@ TEST_F(SongItemSetupTest, ThePlayButtonIsLiveOnlyInTheLibraryScenes) {
     struct Case {
         const char* scene;
         bool live;
-    } cases[] = {{"DASHBOARD", true}, {"Choose intro song", true}, {"Profile", false}, {"Landing screen", false}};
+    } cases[] = {{"DASHBOARD", true},
+                 {"Choose intro song", true},
+                 {"Profile", false},
+                 {"Landing screen", false}};
     for (const Case& c : cases) {
         SongItemProperties& item = Card(c.scene);
         ASSERT_TRUE(item.nextSceneBtn);

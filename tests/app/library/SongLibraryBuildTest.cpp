@@ -15,7 +15,7 @@ namespace {
 
 using library_testing::Entry;
 
-struct RowSpec {
+struct RowSetup {
     std::string category;
     bool takesPart = true;
 };
@@ -23,15 +23,16 @@ struct RowSpec {
 class SongLibraryBuildTest : public ::testing::Test {
   protected:
     // A library scene "DASHBOARD" with the rows, each 264 pixels high.
-    void Build(const std::vector<RowSpec>& specs) {
-        host.OpenScene("DASHBOARD", [&specs] {
+    void Build(const std::vector<RowSetup>& setups) {
+        host.OpenScene("DASHBOARD", [&setups] {
             engine::Canvas& canvas = scenes::CanvasObject("Canvas");
             std::vector<SongItemLoader> rows;
             float bottom = 0.02f;
-            for (const RowSpec& spec : specs) {
-                SongItemLoader row = LibraryRows::AddRow(&canvas.transform(), spec.category, spec.category, bottom,
-                                                         bottom + 264.0f / 720);
-                row.loadThisCategory = spec.takesPart;
+            for (const RowSetup& setup : setups) {
+                SongItemLoader row =
+                    LibraryRows::AddRow(&canvas.transform(), setup.category, setup.category, bottom,
+                                        bottom + 264.0f / 720);
+                row.loadThisCategory = setup.takesPart;
                 rows.push_back(row);
                 bottom += 0.4f;
             }
@@ -44,13 +45,15 @@ class SongLibraryBuildTest : public ::testing::Test {
     // Song ids of the items in a row, in placing order.
     [[nodiscard]] std::vector<std::string> IdsIn(size_t row) const {
         std::vector<std::string> ids;
-        for (const auto& item : controller->listSongLoader.at(row).CheckForDuplicates->SongItemPropertieses)
+        for (const auto& item :
+             controller->listSongLoader.at(row).CheckForDuplicates->SongItemPropertieses)
             if (item) ids.push_back(item->songId);
         return ids;
     }
     [[nodiscard]] std::vector<std::string> ChildrenOf(size_t row) const {
         std::vector<std::string> names;
-        for (engine::Transform* child : controller->listSongLoader.at(row).itemContainer->transform().children())
+        for (engine::Transform* child :
+             controller->listSongLoader.at(row).itemContainer->transform().children())
             names.push_back(child->gameObject().name);
         return names;
     }
@@ -62,7 +65,7 @@ class SongLibraryBuildTest : public ::testing::Test {
 TEST_F(SongLibraryBuildTest, EntriesGoIntoTheRowsOfTheirExactCategory) {
     struct Case {
         const char* what;
-        std::vector<RowSpec> rows;
+        std::vector<RowSetup> rows;
         std::vector<Joystick::PianoSong> songs;
         std::vector<std::vector<std::string>> expected;  // ids per row
     } cases[] = {
@@ -95,8 +98,10 @@ TEST_F(SongLibraryBuildTest, EntriesGoIntoTheRowsOfTheirExactCategory) {
         size_t placed = 0;
         for (size_t r = 0; r < c.rows.size(); ++r) {
             EXPECT_EQ(IdsIn(r), c.expected[r]);
-            EXPECT_EQ(ChildrenOf(r), c.expected[r]) << "items are children of their row, named after their id";
-            EXPECT_EQ(controller->listSongLoader[r].songCount, static_cast<int>(c.expected[r].size()));
+            EXPECT_EQ(ChildrenOf(r), c.expected[r])
+                << "items are children of their row, named after their id";
+            EXPECT_EQ(controller->listSongLoader[r].songCount,
+                      static_cast<int>(c.expected[r].size()));
             placed += c.expected[r].size();
         }
         ASSERT_EQ(controller->listSongItemProperties.size(), placed);
@@ -108,9 +113,11 @@ TEST_F(SongLibraryBuildTest, EntriesGoIntoTheRowsOfTheirExactCategory) {
         // Items made for entries no row took are not in any canvas: nobody sees them.
         for (SongItemProperties* item : host.rt->FindObjectsOfType<SongItemProperties>(true)) {
             bool listed = false;
-            for (const auto& placedItem : controller->listSongItemProperties) listed |= placedItem.Get() == item;
+            for (const auto& placedItem : controller->listSongItemProperties)
+                listed |= placedItem.Get() == item;
             if (!listed) {
-                EXPECT_FALSE(engine::UiTestDriver::IsReachable(*item->nextSceneBtn)) << item->songId;
+                EXPECT_FALSE(engine::UiTestDriver::IsReachable(*item->nextSceneBtn))
+                    << item->songId;
             }
         }
         if (std::string(c.what).starts_with("two entries")) {
@@ -131,20 +138,25 @@ TEST_F(SongLibraryBuildTest, UpToTwoItemsAreCentredAndMoreAlignedLeft) {
         host.SetSongs(songs);
         Build({{"pop"}});
         host.Frames(1);  // the row lays its items out
-        auto* row = controller->listSongLoader[0].itemContainer->GetComponent<engine::RectTransform>();
+        auto* row =
+            controller->listSongLoader[0].itemContainer->GetComponent<engine::RectTransform>();
         EXPECT_EQ(row->pivot.x, c.pivotX);
         EXPECT_EQ(row->pivot.y, 0.5f);
         if (c.count == 0) continue;
         const engine::ScreenRect rowRect = row->ScreenRectOn(1280, 720);
-        const auto first = controller->listSongItemProperties.front()->GetComponent<engine::RectTransform>();
-        const auto last = controller->listSongItemProperties.back()->GetComponent<engine::RectTransform>();
-        const engine::ScreenRect a = first->ScreenRectOn(1280, 720), b = last->ScreenRectOn(1280, 720);
+        const auto first =
+            controller->listSongItemProperties.front()->GetComponent<engine::RectTransform>();
+        const auto last =
+            controller->listSongItemProperties.back()->GetComponent<engine::RectTransform>();
+        const engine::ScreenRect a = first->ScreenRectOn(1280, 720),
+                                 b = last->ScreenRectOn(1280, 720);
         EXPECT_NEAR(a.height, rowRect.height, 1e-3) << "as high as the row";
         EXPECT_NEAR(a.width, rowRect.height / 1.65f, 1e-3) << "1/1.65 as wide";
         if (c.pivotX == 0) {
             EXPECT_NEAR(a.x, rowRect.x, 1e-3) << "aligned to the left";
         } else {
-            EXPECT_NEAR((a.x + b.x + b.width) / 2, rowRect.x + rowRect.width / 2, 1e-3) << "centred";
+            EXPECT_NEAR((a.x + b.x + b.width) / 2, rowRect.x + rowRect.width / 2, 1e-3)
+                << "centred";
         }
         EXPECT_GT(b.x, a.x - 1e-3f);
     }
