@@ -53,6 +53,7 @@ TEST_F(EmbeddedCloudTest, WithoutAServiceAddressTheEmbeddedCloudServesTheClient)
     sdk::HttpSystem::SetCurrent(&http);
     auto& client = rt.CreateObject("JoystickController").AddComponent<JoystickController>();
     EXPECT_EQ(client.baseEndPoint, ExternalLinks::joystickServer);
+    EXPECT_EQ(client.acceptEncoding, "identity") << "no compression over loopback";
     auto& label = rt.CreateObject("Label").AddComponent<engine::Text>();
     auto task = client.StartTask(client.LoadTextIntoUI("legal", "about_clavora", &label));
     for (int i = 0; i < 5000 && task.Running(); ++i) {
