@@ -57,6 +57,8 @@ TEST(JoystickControllerTest, SuccessStoresTheAnswerAndReportsItWithTheDeviceIdBo
     EXPECT_TRUE(body.node["p"].IsObject());
     EXPECT_EQ(body.node["p"].Count(), 0);
     EXPECT_TRUE(sdk::DeviceIdentity::IsValid(body.node["u"].AsString()));
+    // The server writes its log line after the answer has gone out.
+    ASSERT_TRUE(host.RunUntil([&] { return !host.RequestLog().empty(); }));
     EXPECT_EQ(host.RequestLog(), (std::vector<std::string>{"POST /api/v1/config/default_settings/dynamic 200"}));
 }
 
