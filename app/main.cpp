@@ -2,9 +2,12 @@
 #include <iostream>
 
 #include "app/jobs/CommandLine.h"
+#include "app/jobs/FlowJob.h"
 #include "app/jobs/PlayJob.h"
 #include "app/jobs/RenderAudioJob.h"
+#include "app/content/ProjectConstants.h"
 #include "engine/log/Log.h"
+#include "sdk/device/DesktopUrlOpener.h"
 
 int main(int argc, char** argv) {
     CommandLine cl = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
@@ -17,6 +20,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cl.verbose) engine::Log::SetConsoleLevel(engine::LogLevel::Log);
+    // Links open in the system browser; the store link opens the app's store page.
+    sdk::DesktopUrlOpener browser({"xdg-open", ProjectConstants::APP_SHARE_URL});
+    sdk::UrlOpener::SetCurrent(&browser);
     if (!cl.headless) {
         std::cerr << "clavora: the desktop window is not available yet; run with --headless\n"
                   << CommandLine::Usage();
@@ -24,6 +30,19 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path song =
         cl.songPath.empty() ? RenderAudioJob::DemoSong() : std::filesystem::path(cl.songPath);
+    if (!cl.flow.empty()) {
+        FlowRequest request;
+        request.flow = cl.flow;
+        request.song = song;
+        if (!cl.difficulty.empty()) request.difficulty = cl.difficulty;
+        request.autoplay = cl.autoplay;
+        request.report = cl.report;
+        request.screenshot = cl.screenshot;
+        request.screenshotAt = cl.screenshotAtGiven ? cl.screenshotAt : -1;
+        request.sampleRate = cl.sampleRate;
+        request.wav = cl.renderAudio;
+        return FlowJob::Run(request, std::cout, std::cerr);
+    }
     if (cl.play) {
         PlayRequest request;
         request.song = song;
@@ -37,7 +56,7 @@ int main(int argc, char** argv) {
         return PlayJob::Run(request, std::cout, std::cerr);
     }
     if (!cl.screenshot.empty() || !cl.report.empty()) {
-        std::cerr << "clavora: --screenshot and --report go with --play\n";
+        std::cerr << "clavora: --screenshot and --report go with --play or --flow\n";
         return 2;
     }
     RenderAudioRequest request;

@@ -84,7 +84,9 @@ void ExternalLinks::EnsureResolved() {
     Apply(loaded.settings);
     if (!joystickServer.empty()) return;
     const std::string configuredStorage = storageServer;
-    const EmbeddedCloud::StartResult cloud = EmbeddedCloud::Start();
+    const EmbeddedCloud::StartResult cloud = EmbeddedCloud::Start(
+        loaded.settings.embeddedContentDir.empty() ? EmbeddedCloud::DefaultContentDir()
+                                                   : std::filesystem::path(loaded.settings.embeddedContentDir));
     if (!configuredStorage.empty()) storageServer = configuredStorage;
     if (cloud.ok)
         engine::Log::Info("ExternalLinks: no service address configured; using the embedded local cloud at " +

@@ -1,5 +1,6 @@
 #include "app/content/JoystickController.h"
 
+#include "app/content/EmbeddedCloud.h"
 #include "app/content/ExternalLinks.h"
 #include "app/content/JoystickConfigs.h"
 #include "app/content/JoystickFetch.h"
@@ -49,6 +50,8 @@ void JoystickController::Awake() {
     ExternalLinks::EnsureResolved();
     baseEndPoint = ExternalLinks::joystickServer;
     apiKey = ExternalLinks::joystickApiKey;
+    if (const localcloud::CloudServer* embedded = EmbeddedCloud::Server(); embedded && embedded->ApiBaseUrl() == baseEndPoint)
+        acceptEncoding = "identity";
 }
 
 void JoystickController::OnDestroy() {
@@ -80,6 +83,7 @@ net::HttpRequest JoystickController::BuildRequest(net::HttpMethod method, std::s
     net::HttpRequest r = net::HttpRequest::Post(std::move(url), body, "application/json");
     r.method = method;
     r.headers.push_back({"X-Api-Key", apiKey});
+    if (!acceptEncoding.empty()) r.headers.push_back({"Accept-Encoding", acceptEncoding});
     r.totalTimeout = requestTimeout;
     return r;
 }

@@ -35,6 +35,10 @@ public:
     bool ISEditor = false;  // scene setting: a held mouse button counts as a touch (desktop tests)
     // Whole-exchange limit of each request, seconds (scene setting).
     double requestTimeout = 20;
+    // "Accept-Encoding" offered; "" lets the HTTP client offer every coding it can unpack. Set to
+    // "identity" on wake when the service is the embedded local cloud: over loopback, compressing
+    // the answers only costs time.
+    std::string acceptEncoding;
 
     Joystick::SongsModel songsModel;          // set by the song-list load
     std::vector<Joystick::Payloads> payloads;  // every successful answer, in arrival order

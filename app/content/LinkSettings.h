@@ -12,6 +12,8 @@ struct LinkSettings {
     // When set, the key in use whatever the environment (the embedded cloud's fresh key).
     std::string keyOverride;
     std::string amplitudeApiKey;
+    // Content served by the embedded local cloud; "" -> the shipped content.
+    std::string embeddedContentDir;
     std::string urlAbout;
     std::string urlTermOfService;
     std::string urlPrivacyPolicy;
@@ -29,6 +31,7 @@ struct LinkSettings {
         v("productionKey", productionKey);
         v("environment", environment);
         v("amplitudeApiKey", amplitudeApiKey);
+        v("embeddedContentDir", embeddedContentDir);
         v("urlAbout", urlAbout);
         v("urlTermOfService", urlTermOfService);
         v("urlPrivacyPolicy", urlPrivacyPolicy);

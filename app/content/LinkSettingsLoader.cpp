@@ -109,6 +109,7 @@ LinkSettingsLoader::Result LinkSettingsLoader::Load(const std::filesystem::path&
     Override(env, "CLAVORA_JOYSTICK_PROD_KEY", s.productionKey);
     Override(env, "CLAVORA_JOYSTICK_KEY", s.Development() ? s.developmentKey : s.productionKey);
     Override(env, "CLAVORA_AMPLITUDE_API_KEY", s.amplitudeApiKey);
+    Override(env, "CLAVORA_CONTENT_DIR", s.embeddedContentDir);
     Check(s, result.warnings);
     return result;
 }

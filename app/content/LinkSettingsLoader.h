@@ -6,7 +6,8 @@
 //                   an object with the keys of LinkSettings::Fields (missing keys stay empty)
 //   environment     CLAVORA_JOYSTICK_SERVER, CLAVORA_STORAGE_SERVER, CLAVORA_JOYSTICK_ENV
 //                   (development | production), CLAVORA_JOYSTICK_DEV_KEY, CLAVORA_JOYSTICK_PROD_KEY,
-//                   CLAVORA_JOYSTICK_KEY (the key of the chosen environment), CLAVORA_AMPLITUDE_API_KEY
+//                   CLAVORA_JOYSTICK_KEY (the key of the chosen environment), CLAVORA_AMPLITUDE_API_KEY,
+//                   CLAVORA_CONTENT_DIR (content of the embedded local cloud)
 //
 // Warnings name the setting, never its value.
 #include <filesystem>

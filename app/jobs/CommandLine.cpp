@@ -63,6 +63,15 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             cl.screenshot = v;
         } else if (takes("--at", v)) {
             if (cl.error.empty()) ParseNumber("--at", v, 0, 36000, cl.screenshotAt, cl.error);
+            cl.screenshotAtGiven = true;
+        } else if (takes("--flow", v)) {
+            cl.flow = v;
+            if (cl.error.empty() && v != "performance" && v != "training")
+                cl.error = "--flow must be performance or training, not '" + v + "'";
+        } else if (takes("--difficulty", v)) {
+            cl.difficulty = v;
+            if (cl.error.empty() && v != "easy" && v != "medium")
+                cl.error = "--difficulty must be easy or medium, not '" + v + "'";
         } else if (takes("--speed", v)) {
             if (cl.error.empty()) ParseNumber("--speed", v, 0.1, 4, cl.speed, cl.error);
         } else if (takes("--sample-rate", v)) {
@@ -74,6 +83,11 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             cl.error = "unknown option '" + a + "'";
         }
     }
+    if (cl.error.empty() && !cl.flow.empty() && cl.play) cl.error = "--flow and --play are two different runs";
+    if (cl.error.empty() && !cl.difficulty.empty() && cl.flow != "training")
+        cl.error = "--difficulty goes with --flow training";
+    if (cl.error.empty() && cl.flow == "training" && !cl.autoplay.empty())
+        cl.error = "--autoplay goes with the on-screen piano (--flow performance); on the real piano the speed is measured";
     return cl;
 }
 
@@ -81,14 +95,20 @@ std::string CommandLine::Usage() {
     return "usage: clavora --headless [--song PATH] --render-audio OUT.wav [--sample-rate 44100|48000]\n"
            "       clavora --headless [--song PATH] --play [--speed S] [--autoplay[=MODE]] [--render-audio OUT.wav]\n"
            "               [--report OUT.json] [--screenshot OUT.png [--at SECONDS]]\n"
+           "       clavora --headless --flow performance|training [--song PATH] [--difficulty easy|medium]\n"
+           "               [--autoplay[=MODE]] [--report OUT.json] [--screenshot OUT.png [--at SECONDS]]\n"
            "  --headless           run without a window\n"
            "  --song PATH          song document to use (default: the bundled demo song)\n"
            "  --render-audio OUT   write the notes as they sound into a WAV file\n"
            "  --play               play the song in the falling-notes scene at 60 frames a second\n"
+           "  --flow FLOW          play through the app's pages: performance (on-screen piano) or\n"
+           "                       training (real piano, adaptive tempo); ends with the results popup\n"
+           "  --difficulty D       training flow: easy (default) or medium\n"
            "  --speed S            playback speed factor (default 1)\n"
            "  --autoplay[=MODE]    a scripted learner plays along: perfect (default), sloppy or none\n"
            "  --report OUT         write a JSON report of the play\n"
-           "  --screenshot OUT     write a PNG of the scene, --at seconds after play starts (default 2)\n"
+           "  --screenshot OUT     write a PNG of the scene, --at seconds after play starts (default 2;\n"
+           "                       for a flow: the results popup)\n"
            "  --sample-rate RATE   sample rate of the WAV file (default 48000)\n"
            "  --verbose            print the developer log\n";
 }

@@ -17,6 +17,9 @@ struct CommandLine {
     double speed = 1.0;
     std::string autoplay;     // empty: nobody plays; "perfect", "sloppy" or "none"
     int sampleRate = 48000;
+    std::string flow;               // empty: no flow; "performance" or "training"
+    std::string difficulty;         // training flow: "easy" (default) or "medium"
+    bool screenshotAtGiven = false;
 
     std::string error;  // set when the arguments cannot be used
 

@@ -14,63 +14,17 @@
 #include "app/core/session/GameManager.h"
 #include "app/core/batches/GridTransition.h"
 #include "app/jobs/AutoplayLearner.h"
+#include "app/jobs/HeadlessHost.h"
+#include "app/jobs/SongEntry.h"
 #include "app/jobs/Screenshot.h"
 #include "app/play/ScreenPiano_ScoreManager.h"
-#include "engine/input/InputSystem.h"
-#include "engine/tween/TweenSystem.h"
-#include "sdk/device/Vibration.h"
 #include "app/jobs/SongDocumentFile.h"
 #include "app/scenes/ScreenPianoScene.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/audio/PianoSampleBank.h"
-#include "engine/audio/WavFileOutput.h"
 #include "engine/core/Time.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/settings/DataDirectory.h"
-#include "engine/settings/SettingsStore.h"
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
-
-// First tempo of the document that is a positive number.
-float FirstTempo(const net::JsonNode& doc) {
-    const net::JsonNode items = doc["data"]["Items"];
-    for (int i = 0; i < items.Count(); ++i) {
-        float t = items[i]["Tempo"].AsFloat();
-        if (t > 0 && std::isfinite(t)) return t;
-    }
-    return 0;
-}
-
-// A catalogue entry for a song given as a bare notes document: the bars travel half a scene
-// unit a second, both hands shown and heard.
-Joystick::PianoSong EntryFor(const std::string& id, float tempo) {
-    Joystick::PianoSong e;
-    e.id = id;
-    e.title = id;
-    e.action_link = id;
-    e.category_id = "classical";
-    e.stretch_factor = tempo * 2;
-    e.default_tempo = 100;
-    e.default_rh_vis = e.default_lh_vis = e.default_rh_audio = e.default_lh_audio = true;
-    return e;
-}
-
-std::vector<Sound> QuickTones(int rate) {
-    std::vector<Sound> sounds;
-    for (int i = 0; i < 88; ++i) {
-        auto clip = std::make_shared<engine::AudioClip>();
-        clip->sampleRate = rate;
-        clip->channels = 1;
-        clip->samples.assign(static_cast<size_t>(rate / 10), 0.25f);
-        Sound s;
-        s.name = engine::PianoSampleBank::KeyName(i);
-        s.clip = clip;
-        sounds.push_back(std::move(s));
-    }
-    return sounds;
-}
 
 }  // namespace
 
@@ -78,41 +32,15 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
     net::JsonNode document;
     const std::string songId = SongDocumentFile::LoadAsCurrentSong(request.song, err, &document);
     if (songId.empty()) return 2;
-    Joystick::PianoSong entry = EntryFor(songId, FirstTempo(document));
+    Joystick::PianoSong entry = SongEntry::ForDocument(songId, document);
     JoystickConfigs::SetPlaySettings(entry);
-
-    engine::SettingsStore store;
-    if (auto st = store.Open(engine::DataDirectory::SettingsFile()); !st.ok)
-        err << "clavora: settings: " << st.error << " (continuing without saved settings)\n";
-    engine::SettingsStore::SetCurrent(&store);
-
-    engine::AudioMixer mixer(request.sampleRate);
-    engine::AudioSystem::SetMixer(&mixer);
-    engine::WavFileOutput wav;
-    if (!request.wav.empty()) {
-        if (!wav.Open(request.wav, request.sampleRate)) {
-            err << "clavora: cannot write " << request.wav.string() << ": " << wav.Error() << "\n";
-            engine::AudioSystem::SetMixer(nullptr);
-            engine::SettingsStore::SetCurrent(nullptr);
-            return 1;
-        }
-        mixer.AddOutput(&wav);
-    }
 
     PlayResult result;
     int status = 0;
     {
-        engine::Runtime rt;
-        engine::PhysicsWorld physics;
-        engine::InputSystem input;
-        engine::TweenSystem tweens;
-        engine::AudioSystem audio(mixer);
-        sdk::RecordingVibration vibration;
-        sdk::Vibration::SetCurrent(&vibration);
-        rt.AddSystem(&physics);
-        rt.AddSystem(&input);
-        rt.AddSystem(&tweens);
-        rt.AddSystem(&audio);
+        HeadlessHost host({request.sampleRate, request.wav}, err);
+        if (!host.Ok()) return 1;
+        engine::Runtime& rt = host.runtime();
 
         auto& session = rt.CreateObject("Session");
         auto& gm = session.AddComponent<GameManager>();
@@ -123,7 +51,7 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
         rt.Frame(0);  // the long-lived managers start (the learner's record is loaded)
 
         scenes::ScreenPianoSettings settings;
-        settings.pianoSounds = request.synthesizedSounds || request.wav.empty() ? QuickTones(request.sampleRate)
+        settings.pianoSounds = request.synthesizedSounds || request.wav.empty() ? SongEntry::QuickTones(request.sampleRate)
                                                                                 : SoundLibrary::PianoSounds(request.sampleRate);
         scenes::RegisterScreenPiano(rt, settings);
         rt.LoadScene(scenes::kScreenPianoScene);
@@ -200,18 +128,8 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
                 status = 1;
             }
         }
-        rt.RemoveSystem(&audio);
-        rt.RemoveSystem(&tweens);
-        rt.RemoveSystem(&input);
-        rt.RemoveSystem(&physics);
-        sdk::Vibration::SetCurrent(nullptr);
+        if (!host.CloseWav(err)) status = 1;
     }
-    if (!request.wav.empty() && !wav.Close()) {
-        err << "clavora: cannot write " << request.wav.string() << ": " << wav.Error() << "\n";
-        status = 1;
-    }
-    engine::AudioSystem::SetMixer(nullptr);
-    engine::SettingsStore::SetCurrent(nullptr);
 
     out << "played " << songId << ": " << result.sounded << " of " << result.notes << " notes sounded, "
         << result.frames << " frames, song " << result.songSeconds << " s, largest onset error "

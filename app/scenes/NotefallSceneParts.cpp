@@ -170,7 +170,7 @@ NotefallParts AddNotefallParts(const NotefallPartsSettings& settings) {
     return parts;
 }
 
-GameStartContent AddGameStart(const NotefallParts& parts, float countdownSeconds) {
+GameStartContent AddGameStart(const NotefallParts& parts, float countdownSeconds, engine::Button* startControl) {
     auto& rt = engine::Runtime::Current();
     GameStartContent c;
     engine::Transform* ui = parts.ui ? &parts.ui->transform() : nullptr;
@@ -204,8 +204,8 @@ GameStartContent AddGameStart(const NotefallParts& parts, float countdownSeconds
     c.gameStart->_notefallPlayer = parts.player;
     c.gameStart->_storeSong = StoreSong::instance ? StoreSong::instance.Get() : rt.FindObjectOfType<StoreSong>();
 
-    engine::SceneObject& start = UiObject("StartButton", ui, {0, -200}, {240, 80});
-    c.startButton = &start.AddComponent<engine::Button>();
+    c.startButton = startControl ? startControl
+                                 : &UiObject("StartButton", ui, {0, -200}, {240, 80}).AddComponent<engine::Button>();
     engine::Ref<GameStart> ref(c.gameStart);
     c.startButton->onClick.AddListener([ref] {
         if (ref) ref->StartGame();

@@ -68,7 +68,8 @@ struct GameStartContent {
 
 // Adds the start sequence to the scene: the video control, the count-in (with its images, the
 // menu and play/pause objects it hides), the in-game settings, the start sequence and a start
-// button under the play UI.
-GameStartContent AddGameStart(const NotefallParts& parts, float countdownSeconds = 3);
+// button under the play UI (or `startControl`, the song popup's start button, when given).
+GameStartContent AddGameStart(const NotefallParts& parts, float countdownSeconds = 3,
+                              engine::Button* startControl = nullptr);
 
 }  // namespace scenes

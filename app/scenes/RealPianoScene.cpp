@@ -4,6 +4,8 @@
 #include "app/core/playback/NotefallPlayer.h"
 #include "app/play/RealPiano_ScoreManager.h"
 #include "app/play/TrainingMode.h"
+#include "app/play/UI_PopUpScreenManager.h"
+#include "app/scenes/ResultsPopupContent.h"
 #include "app/scenes/SceneContent.h"
 #include "app/scenes/UiContent.h"
 #include "app/ui/TinyNavigationController.h"
@@ -54,7 +56,9 @@ RealPianoContent BuildCommon(const RealPianoSettings& settings, NotefallPartsSet
     c.averageSpeed->avgSpeedText = &UiWidget<engine::Text>("AverageSpeed", ui, {0, 120}, {200, 60});
     c.averageSpeed->fillImage = &UiWidget<engine::Image>("AverageSpeedFill", ui, {0, 60}, {400, 24});
     c.averageSpeed->fillImage->fillAmount = 0;
-    c.start = AddGameStart(c.parts, settings.countdownSeconds);
+    const ResultsPopupObjects popups = AddResultsPopup(*c.parts.managers);
+    AddRealPianoResultsPopup();
+    c.start = AddGameStart(c.parts, settings.countdownSeconds, popups.popup->_startBtn.Get());
     // Back to the page before the play (the piano-type or pre-calibration page).
     auto& nav = c.parts.managers->AddComponent<TinyNavigationController>();
     ButtonObject("BackButton", ui, "Back", {0, 1}, {110, -40}, {160, 48}).onClick.AddListener([&nav] {

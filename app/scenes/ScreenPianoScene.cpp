@@ -3,6 +3,7 @@
 #include "app/scenes/NoteBatchContent.h"
 #include "app/scenes/NotefallSceneParts.h"
 #include "app/scenes/OnScreenPianoContent.h"
+#include "app/play/UI_PopUpScreenManager.h"
 #include "app/scenes/ResultsPopupContent.h"
 #include "engine/render/Camera.h"
 
@@ -25,7 +26,9 @@ void BuildScreenPiano(engine::Scene&, const ScreenPianoSettings& settings) {
     // camera's own pose only sets where the whole view stands.
     AddOnScreenPiano(grid, camObj);
     AddNoteBatches(&grid.transform(), &cam);
-    AddResultsPopup(*built.managers);
+    // The song popup's start button is the play's start control.
+    const ResultsPopupObjects popups = AddResultsPopup(*built.managers);
+    AddGameStart(built, 3, popups.popup->_startBtn.Get());
 }
 
 void RegisterScreenPiano(engine::Runtime& rt, ScreenPianoSettings settings) {

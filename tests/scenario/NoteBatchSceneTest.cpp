@@ -68,8 +68,8 @@ protected:
         batches = scenes::AddNoteBatches(&controller().grid->transform(),
                                          camObj ? camObj->GetComponent<engine::Camera>() : nullptr);
         ASSERT_TRUE(batches.batchMaker && batches.container && batches.transition && batches.cameras);
-        auto& extras = rt->CreateObject("Lesson video");
-        yt = &extras.AddComponent<YTControl>();
+        yt = YTControl::instance.Get();
+        if (!yt) yt = &rt->CreateObject("Lesson video").AddComponent<YTControl>();
         feedback = FeedbackManager::instance.Get();
         Frames(1);
         // The video controller ends the intro zoom when the song starts.

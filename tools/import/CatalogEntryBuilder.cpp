@@ -4,18 +4,13 @@
 #include <cctype>
 #include <cmath>
 
+#include "app/core/song/TrainingTargets.h"
 #include "net/JsonMapper.h"
 
 namespace songimport {
 
 namespace {
 
-// Training tuning. The targets are notes per second the learner should keep up with: at
-// medium the song's own density, at easy 75 % of it (the app's 75 % tempo step). The slider
-// starts in its middle (0.5 = normal speed) and each nudge moves it by a tenth.
-constexpr double kEasyShare = 0.75;
-constexpr float kSliderBase = 0.5f;
-constexpr float kTrainingDelta = 0.1f;
 // Bars travel half a scene unit a second (stretch = 2 x song units per second), as for the
 // bundled demo, whose entry sets no note gap either.
 constexpr float kStretchPerUnit = 2;
@@ -85,10 +80,7 @@ Joystick::PianoSong CatalogEntryBuilder::Build(const ImportedSong& song, const I
     e.yt_transparency_alpha_value = 1;
     e.timeTotal = seconds;
 
-    e.norm_tile_per_second_medium = Round2(all);
-    e.norm_tile_per_second_easy = Round2(all * kEasyShare);
-    e.slider_value_set_by_joystick_easy = e.slider_value_set_by_joystick_medium = kSliderBase;
-    e.training_delta = kTrainingDelta;
+    TrainingTargets::ForDensity(all).ApplyTo(e);
     return e;
 }
 

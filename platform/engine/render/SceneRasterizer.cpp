@@ -39,6 +39,22 @@ const Material* MaterialOf(const MeshRenderer& renderer) {
     return nullptr;
 }
 
+// Sorts like std::stable_sort, without the scratch buffer that allocates on every call: the
+// position breaks ties. An already ordered list (the usual case) is left as it is.
+template <class T, class Less>
+void StableOrder(std::vector<T>& items, Less less) {
+    if (std::is_sorted(items.begin(), items.end(), less)) return;
+    std::vector<std::pair<T, size_t>> keyed;
+    keyed.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) keyed.emplace_back(items[i], i);
+    std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+        if (less(a.first, b.first)) return true;
+        if (less(b.first, a.first)) return false;
+        return a.second < b.second;
+    });
+    for (size_t i = 0; i < items.size(); ++i) items[i] = keyed[i].first;
+}
+
 }  // namespace
 
 SceneRasterizer::SceneRasterizer() : SceneRasterizer(Options{}) {}
@@ -90,10 +106,9 @@ void SceneRasterizer::RenderInto(const Runtime& runtime, const Camera& camera,
 void SceneRasterizer::DrawMeshes(const Runtime& runtime, const Matrix4x4& viewProjection,
                                  Vector3 eye) {
     std::vector<MeshRenderer*> renderers = runtime.FindObjectsOfType<MeshRenderer>();
-    std::stable_sort(renderers.begin(), renderers.end(),
-                     [](const MeshRenderer* a, const MeshRenderer* b) {
-                         return a->sortingOrder < b->sortingOrder;
-                     });
+    StableOrder(renderers, [](const MeshRenderer* a, const MeshRenderer* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
     translucent_.clear();
     int sequence = 0;
     for (const MeshRenderer* renderer : renderers) {
@@ -204,8 +219,7 @@ void SceneRasterizer::DrawLabels(const Runtime& runtime, const Matrix4x4& viewPr
     }
     if (labels_.empty() || !EnsureFont()) return;
     // Far labels first, so a nearer one overlapping it stays readable.
-    std::stable_sort(labels_.begin(), labels_.end(),
-                     [](const Label& a, const Label& b) { return a.distance > b.distance; });
+    StableOrder(labels_, [](const Label& a, const Label& b) { return a.distance > b.distance; });
     for (const Label& label : labels_) {
         const float maxInvDist =
             options_.depthTestLabels ? 1.0f / (label.distance * (1.0f - options_.depthBias)) : 0.0f;

@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Vector3.h"
 
 namespace engine {
 
@@ -19,15 +20,33 @@ ScreenRect RectTransform::RectIn(const ScreenRect& parent) const {
     return {px - w * pivot.x, py - h * pivot.y, w, h};
 }
 
-ScreenRect RectTransform::ScreenRectOn(float screenWidth, float screenHeight) const {
+void RectTransform::Layout(const ScreenRect& parentRect, const UiAffine& parentToScreen, ScreenRect& rect,
+                           UiAffine& toScreen) const {
+    rect = RectIn(parentRect);
+    const Vector3 scale = transform().localScale;
+    toScreen = scale.x == 1 && scale.y == 1
+                   ? parentToScreen
+                   : parentToScreen.ScaledAbout(rect.x + rect.width * pivot.x, rect.y + rect.height * pivot.y,
+                                                scale.x, scale.y);
+}
+
+void RectTransform::LayoutOn(float screenWidth, float screenHeight, ScreenRect& rect, UiAffine& toScreen) const {
     ScreenRect parentRect{0, 0, screenWidth, screenHeight};
+    UiAffine parentToScreen;
     for (Transform* p = transform().parent(); p; p = p->parent()) {
         if (auto* rt = p->gameObject().GetComponent<RectTransform>()) {
-            parentRect = rt->ScreenRectOn(screenWidth, screenHeight);
+            rt->LayoutOn(screenWidth, screenHeight, parentRect, parentToScreen);
             break;
         }
     }
-    return RectIn(parentRect);
+    Layout(parentRect, parentToScreen, rect, toScreen);
+}
+
+ScreenRect RectTransform::ScreenRectOn(float screenWidth, float screenHeight) const {
+    ScreenRect rect;
+    UiAffine toScreen;
+    LayoutOn(screenWidth, screenHeight, rect, toScreen);
+    return toScreen.Apply(rect);
 }
 
 }  // namespace engine

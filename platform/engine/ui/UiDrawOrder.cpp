@@ -13,12 +13,23 @@
 namespace engine {
 namespace {
 
-// The rect a canvas root is laid out in: its nearest RectTransform ancestor's, else the
+// A layout space: a rect in it and the space's mapping to the screen.
+struct Space {
+    ScreenRect rect;
+    UiAffine toScreen;
+};
+
+// The space a canvas root is laid out in: its nearest RectTransform ancestor's, else the
 // screen (as RectTransform::ScreenRectOn does).
-ScreenRect ParentRectOf(const Transform& t, float w, float h) {
-    for (Transform* p = t.parent(); p; p = p->parent())
-        if (auto* rt = p->gameObject().GetComponent<RectTransform>()) return rt->ScreenRectOn(w, h);
-    return {0, 0, w, h};
+Space ParentSpaceOf(const Transform& t, float w, float h) {
+    for (Transform* p = t.parent(); p; p = p->parent()) {
+        if (auto* rt = p->gameObject().GetComponent<RectTransform>()) {
+            Space s;
+            rt->LayoutOn(w, h, s.rect, s.toScreen);
+            return s;
+        }
+    }
+    return {{0, 0, w, h}, {}};
 }
 
 bool HasCanvasAbove(const Transform& t) {
@@ -27,12 +38,12 @@ bool HasCanvasAbove(const Transform& t) {
     return false;
 }
 
-void Visit(SceneObject& object, ScreenRect parentRect, std::vector<UiNode>& out,
-           std::vector<UiNode>& lists) {
+void Visit(SceneObject& object, const Space& parent, std::vector<UiNode>& out, std::vector<UiNode>& lists) {
     if (!object.activeInHierarchy() || object.destroyPending()) return;
-    ScreenRect rect = parentRect;
+    Space own = parent;
     if (const auto* rt = object.GetComponent<RectTransform>()) {
-        rect = rt->RectIn(parentRect);
+        rt->Layout(parent.rect, parent.toScreen, own.rect, own.toScreen);
+        const ScreenRect rect = own.toScreen.Apply(own.rect);
         out.push_back({&object, rect, nullptr});
         const auto* dropdown = object.GetComponent<Dropdown>();
         if (dropdown && dropdown->expanded && dropdown->isActiveAndEnabled() &&
@@ -42,7 +53,7 @@ void Visit(SceneObject& object, ScreenRect parentRect, std::vector<UiNode>& out,
         }
     }
     for (Transform* child : object.transform().children())
-        Visit(child->gameObject(), rect, out, lists);
+        Visit(child->gameObject(), own, out, lists);
 }
 
 }  // namespace
@@ -63,7 +74,7 @@ void UiDrawOrder::Collect(const Runtime& runtime, float screenWidth, float scree
     for (Canvas* canvas : canvases) {
         lists.clear();
         SceneObject& root = canvas->gameObject();
-        Visit(root, ParentRectOf(root.transform(), screenWidth, screenHeight), out, lists);
+        Visit(root, ParentSpaceOf(root.transform(), screenWidth, screenHeight), out, lists);
         out.insert(out.end(), lists.begin(), lists.end());
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace engine {
@@ -81,6 +82,45 @@ void Put(uint8_t* p, Rgba8 c) {
     p[3] = static_cast<uint8_t>(c.a + (p[3] * (255u - c.a) + 127) / 255);
 }
 
+// A 32-bit view of one RGBA8 pixel, allowed to alias the image's bytes.
+typedef uint32_t __attribute__((__may_alias__)) PixelWord;
+
+// Narrows [first, last] (columns from the box's left edge) to where `e` passes on its current
+// row: e.row + e.bias + e.stepX * i >= 0. The bound comes from a floating-point estimate made
+// exact with the integer edge function, so coverage is what a per-pixel test gives. False when
+// the span is empty.
+inline bool ClipSpan(const RasterCanvas::Edge& e, int lastColumn, int& first, int& last) {
+    const int64_t c = e.row + e.bias;
+    auto passes = [&](int64_t i) { return c + e.stepX * i >= 0; };
+    if (e.stepX == 0) {
+        if (c < 0) last = first - 1;
+        return c >= 0;
+    }
+    if (e.stepX > 0) {
+        if (c >= 0) return first <= last;  // passes from column 0 on
+        // Truncation of a positive estimate, then exact.
+        int64_t i = static_cast<int64_t>(static_cast<double>(-c) * e.invStepX);
+        while (!passes(i)) ++i;
+        while (i > 0 && passes(i - 1)) --i;
+        if (i > lastColumn) {
+            last = first - 1;
+            return false;
+        }
+        first = std::max(first, static_cast<int>(i));
+    } else {
+        if (c < 0) {  // fails from column 0 on
+            last = first - 1;
+            return false;
+        }
+        int64_t i = std::min<int64_t>(static_cast<int64_t>(static_cast<double>(c) * e.invStepX),
+                                      lastColumn + 1);
+        while (i >= 0 && !passes(i)) --i;
+        while (i < lastColumn && passes(i + 1)) ++i;
+        last = std::min(last, static_cast<int>(i));
+    }
+    return first <= last;
+}
+
 }  // namespace
 
 void RasterCanvas::Begin(RasterImage& target, Rgba8 background) {
@@ -89,13 +129,9 @@ void RasterCanvas::Begin(RasterImage& target, Rgba8 background) {
     height_ = target.height;
     const size_t pixels = static_cast<size_t>(width_) * static_cast<size_t>(height_);
     depth_.assign(pixels, 0.0f);
-    uint8_t* p = target.rgba.data();
-    for (size_t i = 0; i < pixels; ++i, p += 4) {
-        p[0] = background.r;
-        p[1] = background.g;
-        p[2] = background.b;
-        p[3] = background.a;
-    }
+    PixelWord word;
+    std::memcpy(&word, &background, sizeof word);
+    std::fill_n(reinterpret_cast<PixelWord*>(target.rgba.data()), pixels, word);
 }
 
 RasterCanvas::ScreenVertex RasterCanvas::ToScreen(const Vector4& c) const {
@@ -156,53 +192,67 @@ void RasterCanvas::FillScreenTriangle(ScreenVertex v0, ScreenVertex v1, ScreenVe
 
     // Edge i is opposite vertex i: E(p) = (b - a) x (p - a), positive inside. Pixels exactly on
     // an edge belong to the triangle only for top and left edges.
-    struct Edge {
-        int64_t stepX, stepY, row, bias;
-    };
     const int64_t px = minX * kSub + kSub / 2, py = minY * kSub + kSub / 2;
     auto makeEdge = [&](int64_t ax, int64_t ay, int64_t bx, int64_t by) {
         const int64_t dx = bx - ax, dy = by - ay;
         const bool topLeft = dy < 0 || (dy == 0 && dx > 0);
-        return Edge{-dy * kSub, dx * kSub, dx * (py - ay) - dy * (px - ax), topLeft ? 0 : -1};
+        Edge e{-dy * kSub, dx * kSub, dx * (py - ay) - dy * (px - ax), topLeft ? 0 : -1, 0.0};
+        if (e.stepX != 0) e.invStepX = 1.0 / static_cast<double>(e.stepX < 0 ? -e.stepX : e.stepX);
+        return e;
     };
-    Edge e0 = makeEdge(x1, y1, x2, y2), e1 = makeEdge(x2, y2, x0, y0),
-         e2 = makeEdge(x0, y0, x1, y1);
+    Edge edges[3] = {makeEdge(x1, y1, x2, y2), makeEdge(x2, y2, x0, y0), makeEdge(x0, y0, x1, y1)};
 
     // 1 / distance is linear in screen space: interpolate it from the edge functions.
     const double invArea = 1.0 / static_cast<double>(area);
-    const float dzdx = static_cast<float>((static_cast<double>(e0.stepX) * v0.invDist +
-                                           static_cast<double>(e1.stepX) * v1.invDist +
-                                           static_cast<double>(e2.stepX) * v2.invDist) *
-                                          invArea);
+    const double dzdx = (static_cast<double>(edges[0].stepX) * v0.invDist +
+                         static_cast<double>(edges[1].stepX) * v1.invDist +
+                         static_cast<double>(edges[2].stepX) * v2.invDist) *
+                        invArea;
+    const float dzdxf = static_cast<float>(dzdx);
+    const bool opaque = color.a == 255 && writeDepth;
+    PixelWord packed;
+    std::memcpy(&packed, &color, sizeof packed);
 
     uint8_t* pixels = target_->rgba.data();
+    const int lastColumn = maxX - minX;
     for (int y = minY; y <= maxY; ++y) {
-        int64_t w0 = e0.row, w1 = e1.row, w2 = e2.row;
-        float z = static_cast<float>((static_cast<double>(w0) * v0.invDist +
-                                      static_cast<double>(w1) * v1.invDist +
-                                      static_cast<double>(w2) * v2.invDist) *
-                                     invArea);
-        const size_t rowStart = static_cast<size_t>(y) * static_cast<size_t>(width_);
-        bool entered = false;
-        for (int x = minX; x <= maxX; ++x) {
-            if (((w0 + e0.bias) | (w1 + e1.bias) | (w2 + e2.bias)) >= 0) {
-                entered = true;
-                float& d = depth_[rowStart + static_cast<size_t>(x)];
-                if (z >= d) {
-                    Put(pixels + (rowStart + static_cast<size_t>(x)) * 4, color);
-                    if (writeDepth) d = z;
-                }
-            } else if (entered) {
-                break;  // a triangle's span on a row is contiguous
-            }
-            w0 += e0.stepX;
-            w1 += e1.stepX;
-            w2 += e2.stepX;
-            z += dzdx;
+        // The row's span: the columns where all three edge functions pass, found exactly.
+        int first = 0, last = lastColumn;
+        for (const Edge& e : edges) {
+            if (!ClipSpan(e, lastColumn, first, last)) break;
         }
-        e0.row += e0.stepY;
-        e1.row += e1.stepY;
-        e2.row += e2.stepY;
+        if (first <= last) {
+            const double zRow = (static_cast<double>(edges[0].row) * v0.invDist +
+                                 static_cast<double>(edges[1].row) * v1.invDist +
+                                 static_cast<double>(edges[2].row) * v2.invDist) *
+                                invArea;
+            const float z0 = static_cast<float>(zRow + dzdx * first);
+            const size_t start = static_cast<size_t>(y) * static_cast<size_t>(width_) +
+                                 static_cast<size_t>(minX + first);
+            const int n = last - first + 1;
+            float* depth = depth_.data() + start;
+            if (opaque) {
+                // Branch-free (a mask per pixel) so the compiler does several pixels at once.
+                auto* words = reinterpret_cast<PixelWord*>(pixels) + start;
+                for (int i = 0; i < n; ++i) {
+                    const float z = z0 + dzdxf * static_cast<float>(i);
+                    const float d = depth[i];
+                    const uint32_t nearer = 0u - static_cast<uint32_t>(z >= d);
+                    depth[i] = std::max(d, z);
+                    words[i] = (packed & nearer) | (words[i] & ~nearer);
+                }
+            } else {
+                uint8_t* p = pixels + start * 4;
+                for (int i = 0; i < n; ++i, p += 4) {
+                    const float z = z0 + dzdxf * static_cast<float>(i);
+                    if (z >= depth[i]) {
+                        Put(p, color);
+                        if (writeDepth) depth[i] = z;
+                    }
+                }
+            }
+        }
+        for (Edge& e : edges) e.row += e.stepY;
     }
 }
 

@@ -3,6 +3,7 @@
 // and the primitives the scene is drawn with (clip-space triangles, blended pixels). It only
 // writes into the RasterImage it is given, so the same code serves PNG output and a window
 // that uploads the image as a texture.
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/Matrix4x4.h"
@@ -37,6 +38,13 @@ class RasterCanvas {
 
     // An antialiased disc centred on (cx, cy), pixels with y down; depth test as BlendPixel.
     void FillDisc(float cx, float cy, float radius, Rgba8 color, float maxInvDist);
+
+    // One edge function of a triangle in 1/16-pixel fixed point, stepped across the pixel grid
+    // (the fill's working state).
+    struct Edge {
+        int64_t stepX, stepY, row, bias;
+        double invStepX;  // 1 / |stepX|, 0 when stepX is 0
+    };
 
   private:
     struct ScreenVertex {

@@ -94,6 +94,40 @@ TEST(RectTransformTest, ScreenRectGoesThroughTheParentChain) {
     for (const Case& c : cases) ExpectRect(c.rect->ScreenRectOn(c.w, c.h), c.expected, c.what);
 }
 
+TEST(RectTransformTest, ScaleShrinksARectAndItsChildrenAboutThePivot) {
+    Runtime rt;
+    // panel: 400 x 200 centred; child: its right half. Scaling the panel by 0.5 about its centre
+    // halves both; scaling it to nothing hides both; a scale on the child alone leaves the panel.
+    SceneObject& panel = rt.CreateObject("panel");
+    auto& panelRect = panel.AddComponent<RectTransform>();
+    panelRect.sizeDelta = {400, 200};
+    SceneObject& child = rt.CreateObject("child", &panel.transform());
+    auto& childRect = child.AddComponent<RectTransform>();
+    childRect.anchorMin = {.5f, 0};
+    childRect.anchorMax = {1, 1};
+    childRect.sizeDelta = {0, 0};
+
+    struct Case {
+        const char* what;
+        Vector3 panelScale, childScale;
+        ScreenRect panel, child;
+    };
+    const Case cases[] = {
+        {"unscaled", {1, 1, 1}, {1, 1, 1}, {440, 260, 400, 200}, {640, 260, 200, 200}},
+        {"panel at half size", {.5f, .5f, 1}, {1, 1, 1}, {540, 310, 200, 100}, {640, 310, 100, 100}},
+        {"panel at nothing", {0, 0, 0}, {1, 1, 1}, {640, 360, 0, 0}, {640, 360, 0, 0}},
+        {"child at half size, pivot in its centre", {1, 1, 1}, {.5f, .5f, 1}, {440, 260, 400, 200},
+         {690, 310, 100, 100}},
+    };
+    for (const Case& c : cases) {
+        panel.transform().localScale = c.panelScale;
+        child.transform().localScale = c.childScale;
+        ExpectRect(panelRect.ScreenRectOn(1280, 720), c.panel, c.what);
+        ExpectRect(childRect.ScreenRectOn(1280, 720), c.child, c.what);
+    }
+    EXPECT_FALSE((ScreenRect{640, 360, 0, 0}.Contains({640, 360}))) << "an empty rect takes no pointer";
+}
+
 TEST(RectTransformTest, ContainsIncludesTheEdgesOnly) {
     const ScreenRect r{10, 20, 30, 40};
     EXPECT_TRUE(r.Contains({10, 20}));

@@ -1,0 +1,245 @@
+#include "app/jobs/FlowJob.h"
+
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "app/content/JoystickConfigs.h"
+#include "app/core/audio/SoundLibrary.h"
+#include "app/core/playback/NotefallPlayer.h"
+#include "app/core/session/GameManager.h"
+#include "app/jobs/AutoplayLearner.h"
+#include "app/jobs/HeadlessHost.h"
+#include "app/jobs/Screenshot.h"
+#include "app/jobs/SongDocumentFile.h"
+#include "app/jobs/SongEntry.h"
+#include "app/library/PlayfabManager.h"
+#include "app/play/RealPiano_ScoreManager.h"
+#include "app/play/ScreenPiano_ScoreManager.h"
+#include "app/play/SurfaceEvent.h"
+#include "app/play/UI_PopUpScreenManager.h"
+#include "app/scenes/RealPianoScene.h"
+#include "app/scenes/SceneList.h"
+#include "app/services/StoreSong.h"
+#include "app/ui/ApplicationQuit.h"
+#include "app/ui/NavigationController.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTestDriver.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+constexpr int kFlowFinger = 99;  // the learner's hand on the screen's buttons
+
+class Flow {
+public:
+    Flow(HeadlessHost& host, FlowResult& result, std::ostream& err)
+        : host_(host), rt_(host.runtime()), result_(result), err_(err), driver_(host.input(), kFlowFinger) {}
+
+    // Runs frames until `done` holds, at most `seconds` of play; false (with a line on err) if
+    // it never did.
+    bool RunUntil(const std::function<bool()>& done, double seconds, const std::string& what) {
+        for (long frames = static_cast<long>(seconds / kFrame); frames > 0; --frames) {
+            if (done()) return true;
+            if (ApplicationQuit::Requested()) {
+                err_ << "clavora: the app was asked to quit before " << what << "\n";
+                return false;
+            }
+            Step();
+        }
+        if (done()) return true;
+        err_ << "clavora: " << what << " did not happen within " << seconds << " s\n";
+        return false;
+    }
+
+    bool OpenScene(const std::string& name) {
+        return RunUntil([&] { return rt_.ActiveScene().name() == name; }, 30, "the scene \"" + name + "\"");
+    }
+
+    // Taps a button of the page by its object's name, through the screen like a learner.
+    bool Tap(const std::string& objectName) {
+        engine::SceneObject* object = rt_.Find(objectName);
+        engine::Button* button = object ? object->GetComponent<engine::Button>() : nullptr;
+        if (!button || !driver_.Click(rt_, *button)) {
+            err_ << "clavora: the button \"" << objectName << "\" cannot be tapped\n";
+            return false;
+        }
+        NoteScene();
+        return true;
+    }
+
+    bool TapWidget(engine::Button* button, const std::string& what) {
+        if (!button || !driver_.Click(rt_, *button)) {
+            err_ << "clavora: the " << what << " cannot be tapped\n";
+            return false;
+        }
+        return true;
+    }
+
+    void Step() {
+        rt_.Frame(kFrame);
+        NoteScene();
+        if (hook_) hook_();
+    }
+
+    void OnEachFrame(std::function<void()> hook) { hook_ = std::move(hook); }
+
+private:
+    void NoteScene() {
+        const std::string& name = rt_.ActiveScene().name();
+        if (result_.scenes.empty() || result_.scenes.back() != name) result_.scenes.push_back(name);
+    }
+
+    HeadlessHost& host_;
+    engine::Runtime& rt_;
+    FlowResult& result_;
+    std::ostream& err_;
+    engine::UiTestDriver driver_;
+    std::function<void()> hook_;
+};
+
+std::string TextOf(const engine::Ref<engine::Text>& text) { return text ? text->text : std::string(); }
+
+bool WriteReport(const FlowRequest& request, const FlowResult& r, const std::string& songId, std::ostream& err) {
+    nlohmann::ordered_json j;
+    j["flow"] = request.flow;
+    j["song"] = songId;
+    if (request.flow == "training") j["difficulty"] = request.difficulty;
+    if (!request.autoplay.empty()) j["autoplay"] = request.autoplay;
+    j["scenes"] = r.scenes;
+    j["song_seconds"] = r.songSeconds;
+    j["notes_start_after_s"] = r.notesStartAfter;
+    j["results_shown"] = r.resultsShown;
+    j["score"] = r.score;
+    j["total"] = r.total;
+    j["percentage"] = r.percentage;
+    j["stars"] = r.stars;
+    j["score_text"] = r.scoreText;
+    j["credited"] = r.credited;
+    if (request.flow == "training") j["avg_speed"] = r.avgSpeed;
+    j["events"] = r.events;
+    std::ofstream f(request.report);
+    f << j.dump(2) << "\n";
+    if (f) return true;
+    err << "clavora: cannot write " << request.report.string() << "\n";
+    return false;
+}
+
+}  // namespace
+
+int FlowJob::Run(const FlowRequest& request, std::ostream& out, std::ostream& err, FlowResult* resultOut) {
+    const bool training = request.flow == "training";
+    net::JsonNode document;
+    const std::string songId = SongDocumentFile::LoadAsCurrentSong(request.song, err, &document);
+    if (songId.empty()) return 2;
+    Joystick::PianoSong entry = SongEntry::ForDocument(songId, document);
+    JoystickConfigs::SetPlaySettings(entry);
+    PlayfabManager::ClearCredits();
+    ApplicationQuit::Clear();
+
+    FlowResult result;
+    int status = 0;
+    {
+        HeadlessHost host({request.sampleRate, request.wav}, err);
+        if (!host.Ok()) return 1;
+        engine::Runtime& rt = host.runtime();
+        Flow flow(host, result, err);
+
+        scenes::SceneListSettings settings;
+        settings.screenPiano.pianoSounds = request.wav.empty() ? SongEntry::QuickTones(request.sampleRate)
+                                                               : SoundLibrary::PianoSounds(request.sampleRate);
+        scenes::StartApp(rt, settings);
+        bool ok = flow.OpenScene("DASHBOARD");
+
+        // The learner picks the song and says how to play it.
+        if (ok) {
+            GameManager* game = GameManager::Instance();
+            game->CurrentSelectedSong = entry;
+            // As the song library does when a song is started.
+            StoreSong::actionLink = entry.action_link;
+            StoreSong::songName = entry.title;
+            StoreSong::songArtist = entry.artist;
+            StoreSong::category = entry.category_id;
+            StoreSong::youtubeUrl = entry.youtube_link;
+            // The mode page: its buttons and the sender that reports the choice.
+            engine::SceneObject& page = rt.CreateObject("ModeChoice");
+            auto& choice = page.AddComponent<SurfaceEvent>();
+            choice.storeSong = &page.AddComponent<StoreSong>();
+            if (training) {
+                choice.Game_Mode("RealPiano");
+                choice.Game_Style(request.difficulty == "medium" ? "Medium" : "Easy");
+            } else {
+                choice.Game_Mode("ScreenPiano");
+            }
+            NavigationController::LoadScene("precalibration");
+            ok = flow.OpenScene("Pre-Calibration");
+        }
+        if (ok) ok = flow.Tap(training ? "Link: Training" : "Link: On-screen piano");
+        if (ok) ok = flow.OpenScene(training ? scenes::kRealPianoTrainingScene : scenes::kScreenPianoScene);
+        // The scene's start-up sequence reads the song, one step a frame.
+        if (ok) ok = flow.RunUntil([] { return NotefallPlayer::instance && UI_PopUpScreenManager::Instance() &&
+                                               UI_PopUpScreenManager::Instance()->_startBtn; },
+                                   5, "the play scene's start");
+        for (int i = 0; i < 12 && ok; ++i) flow.Step();
+
+        AutoplayLearner* learner = nullptr;
+        if (ok && !training && !request.autoplay.empty()) {
+            learner = &rt.CreateObject("Learner").AddComponent<AutoplayLearner>();
+            (void)AutoplayLearner::ParseMode(request.autoplay, learner->mode);  // checked by the command line
+        }
+
+        double startedAt = 0;
+        bool shot = request.screenshot.empty();
+        if (ok) {
+            engine::Ref<NotefallPlayer> player = NotefallPlayer::instance;
+            UI_PopUpScreenManager* popup = UI_PopUpScreenManager::Instance();
+            ok = flow.TapWidget(popup->_startBtn.Get(), "start button");
+            startedAt = engine::Time::time;
+            flow.OnEachFrame([&, player] {
+                if (result.notesStartAfter < 0 && player && player->isPlaying)
+                    result.notesStartAfter = engine::Time::time - startedAt;
+                if (!shot && request.screenshotAt >= 0 && engine::Time::time - startedAt >= request.screenshotAt) {
+                    shot = true;
+                    if (!WriteScreenshot(rt, request.screenshot, err)) status = 1;
+                }
+            });
+        }
+        // The results popup credits the score as its last step.
+        const double songSeconds = entry.timeTotal;
+        if (ok) ok = flow.RunUntil([] { return !PlayfabManager::Credits().empty(); }, songSeconds * 3 + 60,
+                                   "the results");
+        if (ok) {
+            result.resultsShown = true;
+            // What the learner sees on the results popup.
+            for (int i = 0; i < 30; ++i) flow.Step();
+        }
+        if (UI_PopUpScreenManager* popup = UI_PopUpScreenManager::Instance()) {
+            result.percentage = TextOf(popup->_progressBarPercentageTxt);
+            result.stars = popup->_totalStartsAchieve;
+            result.scoreText = TextOf(popup->_scoreTxt);
+            result.score = popup->currentAbsoluteScore;
+            result.total = popup->currentTotalScore;
+        }
+        if (RealPiano_ScoreManager* avg = RealPiano_ScoreManager::instance.Get()) result.avgSpeed = avg->avgSpeed;
+        if (NotefallPlayer* player = NotefallPlayer::instance.Get()) result.songSeconds = player->mSongTime;
+        result.credited = static_cast<long>(PlayfabManager::CreditedTotal());
+        if (!shot && ok) {
+            if (!WriteScreenshot(rt, request.screenshot, err)) status = 1;
+        }
+        for (const auto& e : host.analytics().Events()) result.events.push_back(e.name);
+        if (!ok) status = 1;
+        if (!host.CloseWav(err)) status = 1;
+    }
+
+    out << request.flow << " flow of " << songId << ": " << (result.resultsShown ? "results shown" : "no results")
+        << ", " << result.percentage << " %, " << result.stars << " stars, score " << result.scoreText << ", "
+        << result.credited << " credited";
+    if (training) out << ", average speed " << result.avgSpeed;
+    out << "\n";
+    if (!request.report.empty() && !WriteReport(request, result, songId, err)) status = 1;
+    if (resultOut) *resultOut = result;
+    return status;
+}
