@@ -206,6 +206,7 @@ void SongItemProperties::handleSuccess(const Joystick::CallBack& callBack) {
 }
 
 void SongItemProperties::handleError(const Joystick::CallBack& callBack) {
+    // An earlier song's failure leaves the current song's loading panel up.
     if (callBack.Config != JoystickConfigs::currentSongId) return;
     if (PopupController* popups = PopupController::instance.Get())
         popups->ToggleLoadingPanel(false);
