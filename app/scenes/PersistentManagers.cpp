@@ -7,6 +7,7 @@
 #include "app/content/CheckAtStart.h"
 #include "app/content/JoystickConfigs.h"
 #include "app/content/JoystickController.h"
+#include "app/content/SongListLoader.h"
 #include "app/core/audio/AudioManager.h"
 #include "app/core/session/GameManager.h"
 #include "app/scenes/PopupContent.h"
@@ -51,7 +52,9 @@ void AddPersistentManagers(const PersistentManagerSettings& settings) {
 void BuildStartup(engine::Scene&, const StartupSettings& settings) {
     AddPersistentManagers(settings.managers);
     // Created after the navigation controller, so it starts after the scene table is filled.
-    engine::Runtime::Current().CreateObject("StartPage").AddComponent<StartPage>().sceneKey = settings.firstPage;
+    engine::SceneObject& start = engine::Runtime::Current().CreateObject("StartPage");
+    if (settings.firstPage.empty()) start.AddComponent<SongListLoader>();
+    start.AddComponent<StartPage>().sceneKey = settings.firstPage;
 }
 
 void RegisterStartup(engine::Runtime& rt, StartupSettings settings) {
