@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
         FlowRequest request;
         request.flow = cl.flow;
         request.song = song;
+        request.pick = cl.pick;
         if (!cl.difficulty.empty()) request.difficulty = cl.difficulty;
         request.autoplay = cl.autoplay;
         request.report = cl.report;

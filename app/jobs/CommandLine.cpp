@@ -66,8 +66,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             cl.screenshotAtGiven = true;
         } else if (takes("--flow", v)) {
             cl.flow = v;
-            if (cl.error.empty() && v != "performance" && v != "training")
-                cl.error = "--flow must be performance or training, not '" + v + "'";
+            if (cl.error.empty() && v != "performance" && v != "training" && v != "library")
+                cl.error = "--flow must be performance, training or library, not '" + v + "'";
+        } else if (takes("--pick", v)) {
+            cl.pick = v;
         } else if (takes("--difficulty", v)) {
             cl.difficulty = v;
             if (cl.error.empty() && v != "easy" && v != "medium")
@@ -84,6 +86,9 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         }
     }
     if (cl.error.empty() && !cl.flow.empty() && cl.play) cl.error = "--flow and --play are two different runs";
+    if (cl.error.empty() && !cl.pick.empty() && cl.flow != "library") cl.error = "--pick goes with --flow library";
+    if (cl.error.empty() && cl.flow == "library" && !cl.songPath.empty())
+        cl.error = "--flow library plays a song of the song list (--pick ID), not --song";
     if (cl.error.empty() && !cl.difficulty.empty() && cl.flow != "training")
         cl.error = "--difficulty goes with --flow training";
     if (cl.error.empty() && cl.flow == "training" && !cl.autoplay.empty())
@@ -97,12 +102,16 @@ std::string CommandLine::Usage() {
            "               [--report OUT.json] [--screenshot OUT.png [--at SECONDS]]\n"
            "       clavora --headless --flow performance|training [--song PATH] [--difficulty easy|medium]\n"
            "               [--autoplay[=MODE]] [--report OUT.json] [--screenshot OUT.png [--at SECONDS]]\n"
+           "       clavora --headless --flow library [--pick SONG_ID] [--autoplay[=MODE]] [--report OUT.json]\n"
            "  --headless           run without a window\n"
            "  --song PATH          song document to use (default: the bundled demo song)\n"
            "  --render-audio OUT   write the notes as they sound into a WAV file\n"
            "  --play               play the song in the falling-notes scene at 60 frames a second\n"
-           "  --flow FLOW          play through the app's pages: performance (on-screen piano) or\n"
-           "                       training (real piano, adaptive tempo); ends with the results popup\n"
+           "  --flow FLOW          play through the app's pages: performance (on-screen piano),\n"
+           "                       training (real piano, adaptive tempo) or library (start-up check,\n"
+           "                       song list, the song tapped in the library, its notes downloaded,\n"
+           "                       then the on-screen piano); ends with the results popup\n"
+           "  --pick SONG_ID       library flow: the song to tap (default: the first of the list)\n"
            "  --difficulty D       training flow: easy (default) or medium\n"
            "  --speed S            playback speed factor (default 1)\n"
            "  --autoplay[=MODE]    a scripted learner plays along: perfect (default), sloppy or none\n"
