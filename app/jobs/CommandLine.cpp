@@ -70,6 +70,12 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
                 cl.error = "--flow must be performance, training or library, not '" + v + "'";
         } else if (takes("--pick", v)) {
             cl.pick = v;
+        } else if (takes("--joystick-server", v)) {
+            cl.joystickServer = v;
+            if (cl.error.empty() && v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
+                cl.error = "--joystick-server must be an http or https address";
+        } else if (takes("--joystick-key", v)) {
+            cl.joystickKey = v;
         } else if (takes("--difficulty", v)) {
             cl.difficulty = v;
             if (cl.error.empty() && v != "easy" && v != "medium")
@@ -86,6 +92,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         }
     }
     if (cl.error.empty() && !cl.flow.empty() && cl.play) cl.error = "--flow and --play are two different runs";
+    if (cl.error.empty() && !cl.joystickKey.empty() && cl.joystickServer.empty())
+        cl.error = "--joystick-key goes with --joystick-server";
     if (cl.error.empty() && !cl.pick.empty() && cl.flow != "library") cl.error = "--pick goes with --flow library";
     if (cl.error.empty() && cl.flow == "library" && !cl.songPath.empty())
         cl.error = "--flow library plays a song of the song list (--pick ID), not --song";
@@ -112,6 +120,9 @@ std::string CommandLine::Usage() {
            "                       song list, the song tapped in the library, its notes downloaded,\n"
            "                       then the on-screen piano); ends with the results popup\n"
            "  --pick SONG_ID       library flow: the song to tap (default: the first of the list)\n"
+           "  --joystick-server URL  a remote-configuration service started separately (clavora-cloud),\n"
+           "                       its address ending in /api/v1 (default: the embedded local cloud)\n"
+           "  --joystick-key KEY   that service's key (printed by clavora-cloud)\n"
            "  --difficulty D       training flow: easy (default) or medium\n"
            "  --speed S            playback speed factor (default 1)\n"
            "  --autoplay[=MODE]    a scripted learner plays along: perfect (default), sloppy or none\n"

@@ -19,6 +19,8 @@ struct CommandLine {
     int sampleRate = 48000;
     std::string flow;               // empty: no flow; "performance", "training" or "library"
     std::string pick;               // library flow: the song's id
+    std::string joystickServer;     // remote-configuration service address (…/api/v1); empty: settings
+    std::string joystickKey;        // its key; empty: settings
     std::string difficulty;         // training flow: "easy" (default) or "medium"
     bool screenshotAtGiven = false;
 
