@@ -1,5 +1,7 @@
 // Entry point: parses the options and runs the requested job.
+#include <cstdlib>
 #include <iostream>
+#include <string_view>
 
 #include "app/jobs/CommandLine.h"
 #include "app/jobs/FlowJob.h"
@@ -9,6 +11,24 @@
 #include "app/content/ProjectConstants.h"
 #include "engine/log/Log.h"
 #include "sdk/device/DesktopUrlOpener.h"
+
+namespace {
+
+// A service started separately: the address and key go where the settings and the environment
+// put them, and the cover storage is the same server's /covers/ folder.
+void UseSeparateCloud(const std::string& server, const std::string& key) {
+    setenv("CLAVORA_JOYSTICK_SERVER", server.c_str(), 1);
+    if (!key.empty()) setenv("CLAVORA_JOYSTICK_KEY", key.c_str(), 1);
+    if (!std::getenv("CLAVORA_STORAGE_SERVER")) {
+        std::string base = server;
+        constexpr std::string_view kApi = "/api/v1";
+        if (base.size() >= kApi.size() && base.compare(base.size() - kApi.size(), kApi.size(), kApi) == 0)
+            base.resize(base.size() - kApi.size());
+        setenv("CLAVORA_STORAGE_SERVER", (base + "/covers/").c_str(), 1);
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CommandLine cl = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
@@ -21,6 +41,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cl.verbose) engine::Log::SetConsoleLevel(engine::LogLevel::Log);
+    if (!cl.joystickServer.empty()) UseSeparateCloud(cl.joystickServer, cl.joystickKey);
     // Links open in the system browser; the store link opens the app's store page.
     sdk::DesktopUrlOpener browser({"xdg-open", ProjectConstants::APP_SHARE_URL});
     sdk::UrlOpener::SetCurrent(&browser);
@@ -31,6 +52,7 @@ int main(int argc, char** argv) {
         FlowRequest request;
         request.flow = cl.flow;
         request.song = song;
+        request.pick = cl.pick;
         if (!cl.difficulty.empty()) request.difficulty = cl.difficulty;
         request.autoplay = cl.autoplay;
         request.report = cl.report;

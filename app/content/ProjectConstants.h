@@ -14,4 +14,9 @@ struct ProjectConstants {
     static constexpr const char* APP_IDENTIFIER = "com.clavora.piano";
     static constexpr const char* APP_SHARE_URL =
         "https://play.google.com/store/apps/details?id=com.clavora.piano";
+
+    // Request retries (configuration families, cover downloads).
+    static constexpr int MaxRequestForAPIAttempts = 5;
+    static constexpr const char* LIST_SONGS = "list songs";
+    static constexpr const char* LIST_RETENTION = "109_retention_rewards";
 };

@@ -102,8 +102,16 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             cl.screenshotAtGiven = true;
         } else if (takes("--flow", v)) {
             cl.flow = v;
-            if (cl.error.empty() && v != "performance" && v != "training")
-                cl.error = "--flow must be performance or training, not '" + v + "'";
+            if (cl.error.empty() && v != "performance" && v != "training" && v != "library")
+                cl.error = "--flow must be performance, training or library, not '" + v + "'";
+        } else if (takes("--pick", v)) {
+            cl.pick = v;
+        } else if (takes("--joystick-server", v)) {
+            cl.joystickServer = v;
+            if (cl.error.empty() && v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
+                cl.error = "--joystick-server must be an http or https address";
+        } else if (takes("--joystick-key", v)) {
+            cl.joystickKey = v;
         } else if (takes("--difficulty", v)) {
             cl.difficulty = v;
             if (cl.error.empty() && v != "easy" && v != "medium")
@@ -129,6 +137,11 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         }
     }
     if (cl.error.empty() && !cl.flow.empty() && cl.play) cl.error = "--flow and --play are two different runs";
+    if (cl.error.empty() && !cl.joystickKey.empty() && cl.joystickServer.empty())
+        cl.error = "--joystick-key goes with --joystick-server";
+    if (cl.error.empty() && !cl.pick.empty() && cl.flow != "library") cl.error = "--pick goes with --flow library";
+    if (cl.error.empty() && cl.flow == "library" && !cl.songPath.empty())
+        cl.error = "--flow library plays a song of the song list (--pick ID), not --song";
     if (cl.error.empty() && !cl.difficulty.empty() && cl.flow != "training")
         cl.error = "--difficulty goes with --flow training";
     if (cl.error.empty() && cl.flow == "training" && !cl.autoplay.empty())
@@ -151,6 +164,7 @@ std::string CommandLine::Usage() {
            "               [--report OUT.json] [--screenshot OUT.png [--at SECONDS]]\n"
            "       clavora --headless --flow performance|training [--song PATH] [--difficulty easy|medium]\n"
            "               [--autoplay[=MODE]] [--report OUT.json] [--screenshot OUT.png [--at SECONDS]]\n"
+           "       clavora --headless --flow library [--pick SONG_ID] [--autoplay[=MODE]] [--report OUT.json]\n"
            "  (no --headless)      open the app in a window: the PC keyboard plays the on-screen piano\n"
            "                       (Z S X D C V G B H N J M and Q 2 W 3 E R 5 T 6 Y 7 U I, - and =\n"
            "                       or Page Down / Page Up shift the octave); closing the window saves\n"
@@ -164,8 +178,14 @@ std::string CommandLine::Usage() {
            "  --song PATH          song document to use (default: the bundled demo song)\n"
            "  --render-audio OUT   write the notes as they sound into a WAV file\n"
            "  --play               play the song in the falling-notes scene at 60 frames a second\n"
-           "  --flow FLOW          play through the app's pages: performance (on-screen piano) or\n"
-           "                       training (real piano, adaptive tempo); ends with the results popup\n"
+           "  --flow FLOW          play through the app's pages: performance (on-screen piano),\n"
+           "                       training (real piano, adaptive tempo) or library (start-up check,\n"
+           "                       song list, the song tapped in the library, its notes downloaded,\n"
+           "                       then the on-screen piano); ends with the results popup\n"
+           "  --pick SONG_ID       library flow: the song to tap (default: the first of the list)\n"
+           "  --joystick-server URL  a remote-configuration service started separately (clavora-cloud),\n"
+           "                       its address ending in /api/v1 (default: the embedded local cloud)\n"
+           "  --joystick-key KEY   that service's key (printed by clavora-cloud)\n"
            "  --difficulty D       training flow: easy (default) or medium\n"
            "  --speed S            playback speed factor (default 1)\n"
            "  --autoplay[=MODE]    a scripted learner plays along: perfect (default), sloppy or none\n"

@@ -17,7 +17,10 @@ struct CommandLine {
     double speed = 1.0;
     std::string autoplay;     // empty: nobody plays; "perfect", "sloppy" or "none"
     int sampleRate = 48000;
-    std::string flow;               // empty: no flow; "performance" or "training"
+    std::string flow;               // empty: no flow; "performance", "training" or "library"
+    std::string pick;               // library flow: the song's id
+    std::string joystickServer;     // remote-configuration service address (…/api/v1); empty: settings
+    std::string joystickKey;        // its key; empty: settings
     std::string difficulty;         // training flow: "easy" (default) or "medium"
     bool screenshotAtGiven = false;
     // The window (without --headless).

@@ -1,11 +1,14 @@
 #include "app/jobs/FlowJob.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "app/content/JoystickConfigs.h"
+#include "app/content/JoystickController.h"
+#include "app/library/SongItemProperties.h"
 #include "app/core/audio/SoundLibrary.h"
 #include "app/core/playback/NotefallPlayer.h"
 #include "app/core/session/GameManager.h"
@@ -128,15 +131,77 @@ bool WriteReport(const FlowRequest& request, const FlowResult& r, const std::str
     return false;
 }
 
+// The song library's row for a category is on the dashboard page of that menu entry.
+std::string MenuEntryFor(const std::string& category) {
+    if (category == "intro") return "Menu: Welcome";
+    if (category == "classical") return "Menu: Classics";
+    if (category == "reclassical") return "Menu: Reclassics";
+    if (category == "pop") return "Menu: Pop";
+    if (category == "training") return "Menu: Training";
+    if (category == "children") return "Menu: Children";
+    return {};
+}
+
+// As the song library does when a song is started: the song events sender learns the song.
+void TellStoreSong(const Joystick::PianoSong& entry) {
+    StoreSong::actionLink = entry.action_link;
+    StoreSong::songName = entry.title;
+    StoreSong::songArtist = entry.artist;
+    StoreSong::category = entry.category_id;
+    StoreSong::youtubeUrl = entry.youtube_link;
+}
+
+// In the library: taps the song's item on its dashboard page (the first song without a pick)
+// and waits for its notes to arrive and the pre-calibration page to open.
+bool PickFromLibrary(Flow& flow, engine::Runtime& rt, const std::string& pick, std::string& songId,
+                     std::ostream& err) {
+    // The song list arrives, then the page the learner left last (or the first tutorial) opens.
+    if (!flow.RunUntil([] { return JoystickController::instance && !JoystickController::instance->songsModel.data.songs.empty(); },
+                       60, "the song list"))
+        return false;
+    if (!flow.RunUntil([&] { return rt.ActiveScene().name() != scenes::kStartupScene; }, 30, "the first page"))
+        return false;
+    if (rt.ActiveScene().name() != "DASHBOARD") NavigationController::LoadScene("dashboard");
+    if (!flow.OpenScene("DASHBOARD")) return false;
+    const auto& songs = JoystickController::instance->songsModel.data.songs;
+    const auto chosen = pick.empty() ? songs.begin()
+                                     : std::find_if(songs.begin(), songs.end(),
+                                                    [&](const Joystick::PianoSong& s) { return s.id == pick; });
+    if (chosen == songs.end()) {
+        err << "clavora: the song list has no song \"" << pick << "\"\n";
+        return false;
+    }
+    songId = chosen->id;
+    SongItemProperties* item = nullptr;
+    if (!flow.RunUntil([&] {
+            for (SongItemProperties* p : rt.FindObjectsOfType<SongItemProperties>())
+                if (p->songId == songId) item = p;
+            return item != nullptr;
+        }, 10, "the song's item on the dashboard"))
+        return false;
+    const std::string menu = MenuEntryFor(chosen->category_id);
+    if (!menu.empty() && menu != "Menu: Welcome") {
+        if (!flow.Tap(menu)) return false;
+        for (int i = 0; i < 60; ++i) flow.Step();  // the page slides in
+    }
+    if (!flow.TapWidget(item->nextSceneBtn.Get(), "play button of \"" + songId + "\"")) return false;
+    return flow.OpenScene("Pre-Calibration");
+}
+
 }  // namespace
 
 int FlowJob::Run(const FlowRequest& request, std::ostream& out, std::ostream& err, FlowResult* resultOut) {
     const bool training = request.flow == "training";
-    net::JsonNode document;
-    const std::string songId = SongDocumentFile::LoadAsCurrentSong(request.song, err, &document);
-    if (songId.empty()) return 2;
-    Joystick::PianoSong entry = SongEntry::ForDocument(songId, document);
-    JoystickConfigs::SetPlaySettings(entry);
+    const bool library = request.flow == "library";
+    std::string songId;
+    Joystick::PianoSong entry;
+    if (!library) {
+        net::JsonNode document;
+        songId = SongDocumentFile::LoadAsCurrentSong(request.song, err, &document);
+        if (songId.empty()) return 2;
+        entry = SongEntry::ForDocument(songId, document);
+        JoystickConfigs::SetPlaySettings(entry);
+    }
     PlayfabManager::ClearCredits();
     ApplicationQuit::Clear();
 
@@ -151,20 +216,26 @@ int FlowJob::Run(const FlowRequest& request, std::ostream& out, std::ostream& er
         scenes::SceneListSettings settings;
         settings.screenPiano.pianoSounds = request.wav.empty() ? SongEntry::QuickTones(request.sampleRate)
                                                                : SoundLibrary::PianoSounds(request.sampleRate);
+        // The library flow starts as the app does: the song list first.
+        if (library) settings.startup.firstPage.clear();
         scenes::StartApp(rt, settings);
-        bool ok = flow.OpenScene("DASHBOARD");
 
-        // The learner picks the song and says how to play it.
+        // The learner picks the song.
+        bool ok;
+        if (library) {
+            ok = PickFromLibrary(flow, rt, request.pick, songId, err);
+            if (ok) entry = GameManager::Instance()->CurrentSelectedSong;
+        } else {
+            ok = flow.OpenScene("DASHBOARD");
+            if (ok) {
+                GameManager::Instance()->CurrentSelectedSong = entry;
+                TellStoreSong(entry);
+                NavigationController::LoadScene("precalibration");
+                ok = flow.OpenScene("Pre-Calibration");
+            }
+        }
+        // The mode page: its buttons and the sender that reports the choice.
         if (ok) {
-            GameManager* game = GameManager::Instance();
-            game->CurrentSelectedSong = entry;
-            // As the song library does when a song is started.
-            StoreSong::actionLink = entry.action_link;
-            StoreSong::songName = entry.title;
-            StoreSong::songArtist = entry.artist;
-            StoreSong::category = entry.category_id;
-            StoreSong::youtubeUrl = entry.youtube_link;
-            // The mode page: its buttons and the sender that reports the choice.
             engine::SceneObject& page = rt.CreateObject("ModeChoice");
             auto& choice = page.AddComponent<SurfaceEvent>();
             choice.storeSong = &page.AddComponent<StoreSong>();
@@ -174,8 +245,6 @@ int FlowJob::Run(const FlowRequest& request, std::ostream& out, std::ostream& er
             } else {
                 choice.Game_Mode("ScreenPiano");
             }
-            NavigationController::LoadScene("precalibration");
-            ok = flow.OpenScene("Pre-Calibration");
         }
         if (ok) ok = flow.Tap(training ? "Link: Training" : "Link: On-screen piano");
         if (ok) ok = flow.OpenScene(training ? scenes::kRealPianoTrainingScene : scenes::kScreenPianoScene);
@@ -208,7 +277,7 @@ int FlowJob::Run(const FlowRequest& request, std::ostream& out, std::ostream& er
             });
         }
         // The results popup credits the score as its last step.
-        const double songSeconds = entry.timeTotal;
+        const double songSeconds = std::max(entry.timeTotal, 60.0);
         if (ok) ok = flow.RunUntil([] { return !PlayfabManager::Credits().empty(); }, songSeconds * 3 + 60,
                                    "the results");
         if (ok) {

@@ -10,8 +10,11 @@
 #include <vector>
 
 struct FlowRequest {
-    std::string flow = "performance";  // "performance" (on-screen piano) or "training" (real piano)
-    std::filesystem::path song;
+    // "performance" (on-screen piano), "training" (real piano), or "library" (the song picked
+    // in the library from the song list of the remote configuration, then the on-screen piano).
+    std::string flow = "performance";
+    std::filesystem::path song;        // performance and training
+    std::string pick;                  // library: the song's id; empty: the first song of the list
     std::string difficulty = "easy";   // training: "easy" or "medium"
     std::string autoplay;              // performance: empty, "perfect", "sloppy" or "none"
     std::filesystem::path report;      // empty: no report

@@ -24,8 +24,9 @@ HeadlessHost::HeadlessHost(const HeadlessHostOptions& options, std::ostream& err
     AmplitudeController::UseClient(&analytics_);
     world_ = std::make_unique<World>(mixer_);
     World& w = *world_;
-    for (engine::RuntimeSystem* s : std::initializer_list<engine::RuntimeSystem*>{&w.physics, &w.input, &w.ui, &w.tweens, &w.audio})
+    for (engine::RuntimeSystem* s : std::initializer_list<engine::RuntimeSystem*>{&w.http, &w.physics, &w.input, &w.ui, &w.tweens, &w.audio})
         w.runtime.AddSystem(s);
+    sdk::HttpSystem::SetCurrent(&w.http);
 }
 
 bool HeadlessHost::CloseWav(std::ostream& err) {
@@ -38,8 +39,9 @@ bool HeadlessHost::CloseWav(std::ostream& err) {
 
 HeadlessHost::~HeadlessHost() {
     World& w = *world_;
-    for (engine::RuntimeSystem* s : std::initializer_list<engine::RuntimeSystem*>{&w.audio, &w.tweens, &w.ui, &w.input, &w.physics})
+    for (engine::RuntimeSystem* s : std::initializer_list<engine::RuntimeSystem*>{&w.audio, &w.tweens, &w.ui, &w.input, &w.physics, &w.http})
         w.runtime.RemoveSystem(s);
+    sdk::HttpSystem::SetCurrent(nullptr);
     world_.reset();
     AmplitudeController::UseClient(nullptr);
     sdk::Vibration::SetCurrent(nullptr);

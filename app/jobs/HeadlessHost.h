@@ -1,8 +1,8 @@
 #pragma once
 // What a headless run stands on: the settings store, the audio mixer (with a WAV file when one
-// is asked for), a runtime with physics, input, the UI pointer pass, tweens and audio, and
-// recording stand-ins for the device services (analytics, vibration). Declared in the order
-// they must be torn down in reverse.
+// is asked for), a runtime with the HTTP client, physics, input, the UI pointer pass, tweens and
+// audio, and recording stand-ins for the device services (analytics, vibration). Declared in
+// the order they must be torn down in reverse.
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
@@ -18,6 +18,7 @@
 #include "engine/ui/UiEventSystem.h"
 #include "sdk/analytics/RecordingAnalyticsClient.h"
 #include "sdk/device/Vibration.h"
+#include "sdk/http/HttpSystem.h"
 
 struct HeadlessHostOptions {
     int sampleRate = 48000;
@@ -60,6 +61,7 @@ private:
         engine::UiEventSystem ui{input};
         engine::TweenSystem tweens;
         engine::AudioSystem audio;
+        sdk::HttpSystem http;
     };
     std::unique_ptr<World> world_;
 };

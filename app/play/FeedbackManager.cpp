@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/content/JoystickConfigs.h"
 #include "app/content/ProjectConstants.h"
 #include "app/play/ScreenPiano_ScoreManager.h"
 #include "app/services/AmplitudeController.h"
@@ -93,8 +94,10 @@ void FeedbackManager::RatingCrossBtn() {
 }
 
 std::string FeedbackManager::FeedbackLink(const char* key, const std::string& fallback) {
-    const net::JsonNode legal = cachedConfig ? cachedConfig(kLegalConfig) : net::JsonNode();
-    if (!legal.Exists()) return fallback;
+    // The "legal" configuration as the configuration store holds it, when it was loaded.
+    const auto cached = JoystickConfigs::dicoConfigs.find(JoystickConfigs::RemoteName(kLegalConfig));
+    if (cached == JoystickConfigs::dicoConfigs.end() || !cached->second.Exists()) return fallback;
+    const net::JsonNode& legal = cached->second;
     const std::string link = legal["data"][key].AsString();
     if (sdk::UrlOpener::IsWebAddress(link, sdk::WebScheme::HttpsOnly)) return link;
     // The remote content is not ours to trust: only https addresses leave the app.

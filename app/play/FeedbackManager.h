@@ -27,9 +27,6 @@ class FeedbackManager : public engine::Component {
     static inline std::string discordUrl = "https://discord.gg/clavora";
     static inline std::string whatsappUrl = "https://chat.whatsapp.com/clavora";
     static inline std::string surveyFeedback = "https://forms.gle/clavora-feedback";
-    // The cached remote configuration under an app key; the empty node when not cached.
-    // Unset: nothing is cached.
-    static inline std::function<net::JsonNode(std::string_view appKey)> cachedConfig;
 
     int songCount = 0;
     engine::Ref<engine::SceneObject> ratingPopup, feedbackPopup;

@@ -4,6 +4,10 @@
 #include <numbers>
 
 #include "app/account/PreferencesManager.h"
+#include "app/content/CheckAtStart.h"
+#include "app/content/JoystickConfigs.h"
+#include "app/content/JoystickController.h"
+#include "app/content/SongListLoader.h"
 #include "app/core/audio/AudioManager.h"
 #include "app/core/session/GameManager.h"
 #include "app/scenes/PopupContent.h"
@@ -37,6 +41,10 @@ void AddPersistentManagers(const PersistentManagerSettings& settings) {
     AddPopupController();
     rt.CreateObject("PreferencesManager").AddComponent<PreferencesManager>();
     rt.CreateObject("AmplitudeController").AddComponent<AmplitudeController>();
+    // Remote content: the client and the store first, then the start-up check that uses them.
+    rt.CreateObject("JoystickController").AddComponent<JoystickController>();
+    rt.CreateObject("JoystickConfigs").AddComponent<JoystickConfigs>();
+    rt.CreateObject("CheckAtStart").AddComponent<CheckAtStart>();
     rt.CreateObject("AudioManager").AddComponent<AudioManager>().sounds =
         settings.uiSounds.empty() ? GeneratedUiSounds(settings.sampleRate) : settings.uiSounds;
 }
@@ -44,7 +52,9 @@ void AddPersistentManagers(const PersistentManagerSettings& settings) {
 void BuildStartup(engine::Scene&, const StartupSettings& settings) {
     AddPersistentManagers(settings.managers);
     // Created after the navigation controller, so it starts after the scene table is filled.
-    engine::Runtime::Current().CreateObject("StartPage").AddComponent<StartPage>().sceneKey = settings.firstPage;
+    engine::SceneObject& start = engine::Runtime::Current().CreateObject("StartPage");
+    if (settings.firstPage.empty()) start.AddComponent<SongListLoader>();
+    start.AddComponent<StartPage>().sceneKey = settings.firstPage;
 }
 
 void RegisterStartup(engine::Runtime& rt, StartupSettings settings) {

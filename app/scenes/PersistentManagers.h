@@ -19,7 +19,9 @@ struct PersistentManagerSettings {
 
 struct StartupSettings {
     PersistentManagerSettings managers;
-    std::string firstPage = "dashboard";  // scene key opened once the managers have started
+    // Scene key opened once the managers have started; empty: the song list is loaded first and
+    // its arrival opens the page the learner left last (or the first tutorial).
+    std::string firstPage = "dashboard";
 };
 
 // A short tick named "clic".

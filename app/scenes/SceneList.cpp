@@ -1,5 +1,7 @@
 #include "app/scenes/SceneList.h"
 
+#include "app/scenes/ChooseTutorialScene.h"
+#include "app/scenes/DashboardScene.h"
 #include "app/scenes/PlaceholderScene.h"
 #include "app/scenes/RealPianoScene.h"
 #include "app/ui/AsyncLoader.h"
@@ -50,6 +52,9 @@ void RegisterSceneList(engine::Runtime& rt, const SceneListSettings& settings) {
         else
             RegisterPlaceholder(rt, std::string(name), PageFor(name));
     }
+    // The library scenes replace their placeholders, keeping their places in the list.
+    RegisterDashboard(rt);
+    RegisterChooseTutorial(rt);
 }
 
 bool StartApp(engine::Runtime& rt, const SceneListSettings& settings) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CloudRig.h"
+#include "support/ChildProcess.h"
 
 extern char** environ;
 
@@ -23,87 +24,15 @@ namespace {
 #ifdef CLAVORA_CLOUD_BINARY
 
 // A running clavora-cloud with its stdout on a pipe. Killed on destruction if still running.
-class CloudProcess {
+class CloudProcess : public testing_support::ChildProcess {
 public:
-    explicit CloudProcess(std::vector<std::string> args) {
-        args.insert(args.begin(), CLAVORA_CLOUD_BINARY);
-        int fds[2];
-        if (::pipe(fds) != 0) {
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addclose(&actions, fds[1]);
-        std::vector<char*> argv;
-        for (std::string& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-            pid_ = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        out_ = fds[0];
-    }
-    ~CloudProcess() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (out_ >= 0) {
-            ::close(out_);
-        }
-    }
-    CloudProcess(const CloudProcess&) = delete;
-    CloudProcess& operator=(const CloudProcess&) = delete;
-
-    // The next line of stdout without its line end; nothing when the output ends or stays silent
-    // for a minute.
-    std::optional<std::string> ReadLine() {
-        while (true) {
-            if (const size_t end = buffered_.find('\n'); end != std::string::npos) {
-                std::string line = buffered_.substr(0, end);
-                buffered_.erase(0, end + 1);
-                return line;
-            }
-            pollfd watch{out_, POLLIN, 0};
-            char chunk[512];
-            if (::poll(&watch, 1, 60000) <= 0) {
-                return std::nullopt;
-            }
-            const ssize_t n = ::read(out_, chunk, sizeof chunk);
-            if (n <= 0) {
-                return std::nullopt;
-            }
-            buffered_.append(chunk, static_cast<size_t>(n));
-        }
-    }
-    // Everything left on stdout until the process closes it.
-    std::string ReadRest() {
-        std::string rest = std::move(buffered_);
-        while (std::optional<std::string> line = ReadLine()) {
-            rest += *line + "\n";
-        }
-        return rest + buffered_;
-    }
-
-    void Signal(int signal) const { ::kill(pid_, signal); }
-
-    // The exit status, or -1 when the process did not exit normally.
-    int Wait() {
-        int status = 0;
-        const pid_t waited = ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return waited > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    explicit CloudProcess(std::vector<std::string> args) : ChildProcess(WithBinary(std::move(args))) {}
 
 private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-    std::string buffered_;
+    static std::vector<std::string> WithBinary(std::vector<std::string> args) {
+        args.insert(args.begin(), CLAVORA_CLOUD_BINARY);
+        return args;
+    }
 };
 
 class StandaloneServerTest : public CloudRig {};

@@ -134,7 +134,7 @@ TEST_F(NavigationTest, EveryKeyOfTheTableOpensItsScene) {
 }
 
 TEST_F(NavigationTest, PageButtonsWalkForwardAndBack) {
-    Click("Link: Profile");
+    NavigationController::LoadScene("profile");  // the dashboard's profile button
     ASSERT_TRUE(RunUntilScene("Profile"));
     Click("Link: Edit");
     ASSERT_TRUE(RunUntilScene("Setup profile 1 - avatar"));
@@ -144,14 +144,14 @@ TEST_F(NavigationTest, PageButtonsWalkForwardAndBack) {
     Click("BackButton");
     ASSERT_TRUE(RunUntilScene("DASHBOARD"));
     EXPECT_EQ(History(), std::vector<std::string>{"dashboard"});
-    Click("BackButton");  // the first page: the history empties, the page stays
+    NavigationController::LoadPrevScene();  // the first page: the history empties, the page stays
     EXPECT_FALSE(RunUntilLoad());
     EXPECT_TRUE(History().empty());
     EXPECT_EQ(rt->ActiveScene().name(), "DASHBOARD");
 }
 
 TEST_F(NavigationTest, OnScreenPianoThroughTheLoaderIsSkippedByBack) {
-    Click("Link: Play");
+    NavigationController::LoadScene("precalibration");
     ASSERT_TRUE(RunUntilScene("Pre-Calibration"));
     Click("Link: On-screen piano");
     ASSERT_TRUE(RunUntilScene("AsyncScreenPiano"));
@@ -171,7 +171,7 @@ TEST_F(NavigationTest, OnScreenPianoThroughTheLoaderIsSkippedByBack) {
 
 TEST_F(NavigationTest, PlaySceneLoadsSetThePianoTypeAndRecalibrateStaysInStyle) {
     GameManager* game = GameManager::Instance();
-    Click("Link: Play");
+    NavigationController::LoadScene("precalibration");
     ASSERT_TRUE(RunUntilScene("Pre-Calibration"));
     Click("Link: Real piano");
     ASSERT_TRUE(RunUntilScene("Calibration + Notefall"));
@@ -198,7 +198,7 @@ TEST_F(NavigationTest, APopupRunsOnAcrossAPageChange) {
     ASSERT_NE(popups, nullptr);
     const double t0 = engine::Time::time;
     popups->ShowPopup("Welcome back");
-    Click("Link: About");
+    NavigationController::LoadScene("about clavora");
     ASSERT_TRUE(RunUntilScene("About Clavora Edu"));
     EXPECT_TRUE(popups->popup->isTween || popups->popup->transform().localScale.x > 0.99f);
     while (engine::Time::time - t0 < 2.5 + kFrame) rt->Frame(kFrame);

@@ -5,21 +5,21 @@
 
 namespace desktop {
 
-MidiSource::OpenResult MidiSource::Open(std::string_view spec) {
+MidiSource::OpenResult MidiSource::Open(std::string_view device) {
     OpenResult result;
     constexpr std::string_view kRaw = "raw:";
-    if (spec.starts_with(kRaw)) {
-        result.source = RawMidiSource::Open(std::string(spec.substr(kRaw.size())), result.error);
+    if (device.starts_with(kRaw)) {
+        result.source = RawMidiSource::Open(std::string(device.substr(kRaw.size())), result.error);
         return result;
     }
-    if (spec.empty()) {
+    if (device.empty()) {
         result.error = "MIDI input: no device or port given";
         return result;
     }
 #ifdef CLAVORA_HAVE_RTMIDI
-    result.source = RtMidiSource::Open(std::string(spec), result.error);
+    result.source = RtMidiSource::Open(std::string(device), result.error);
 #else
-    result.error = "MIDI input '" + std::string(spec) +
+    result.error = "MIDI input '" + std::string(device) +
                    "': no MIDI system (built without RtMidi); use raw:PATH";
 #endif
     return result;

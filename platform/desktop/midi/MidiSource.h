@@ -29,7 +29,7 @@ class MidiSource {
     // Opens the source a --midi-in value names: "raw:PATH" reads bytes from a character device
     // (/dev/midi*, /dev/snd/midiC*D*) or FIFO; anything else names a MIDI port (a
     // case-insensitive part of its name).
-    [[nodiscard]] static OpenResult Open(std::string_view spec);
+    [[nodiscard]] static OpenResult Open(std::string_view device);
 };
 
 }  // namespace desktop

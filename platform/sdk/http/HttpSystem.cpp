@@ -8,6 +8,14 @@
 
 namespace sdk {
 
+namespace {
+HttpSystem* current = nullptr;
+}  // namespace
+
+HttpSystem* HttpSystem::Current() { return current; }
+
+void HttpSystem::SetCurrent(HttpSystem* system) { current = system; }
+
 net::HttpSettings HttpSystem::WithEngineLog(net::HttpSettings settings) {
     if (!settings.log) {
         settings.log = [](net::HttpResult result, std::string_view line) {
@@ -26,6 +34,7 @@ HttpSystem::HttpSystem(net::HttpSettings settings)
 HttpSystem::HttpSystem(net::HttpClient& client) : client_(&client) {}
 
 HttpSystem::~HttpSystem() {
+    if (current == this) current = nullptr;
     if (engine::Runtime* rt = engine::Runtime::CurrentOrNull()) rt->RemoveSystem(this);
     for (auto& weak : open_) {
         std::shared_ptr<HttpCallState> state = weak.lock();

@@ -9,6 +9,8 @@
 // Owning form: makes its client from the settings; with no log sink given, finished requests
 // are logged to engine::Log (successes as info, the rest as warnings), URLs redacted.
 // Referring form: uses a client the caller keeps alive for longer than this system.
+//
+// Game code reaches the host's system through Current(); the host installs it with SetCurrent.
 #include <memory>
 #include <vector>
 
@@ -34,6 +36,12 @@ class HttpSystem : public engine::RuntimeSystem {
     HttpCall Send(net::HttpRequest request);
 
     [[nodiscard]] net::HttpClient& Client() { return *client_; }
+
+    // The installed system, or null when the host installed none.
+    [[nodiscard]] static HttpSystem* Current();
+    // Installs `system` (not owned; it must outlive its use); null uninstalls. A system that is
+    // destroyed while installed uninstalls itself.
+    static void SetCurrent(HttpSystem* system);
     // Calls sent and neither answered nor cancelled.
     [[nodiscard]] size_t OpenCalls() const;
 

@@ -85,4 +85,26 @@ TEST(FlowJobTest, TrainingAdaptsTheSpeedAndCreditsNinetyPercentOfIt) {
     }
 }
 
+TEST(FlowJobTest, LibraryDownloadsTheListAndTheNotesOfTheTappedSong) {
+    FlowRequest request;
+    request.flow = "library";
+    request.pick = "twinkle_twinkle";
+    request.autoplay = "perfect";
+    const FlowResult r = RunFlow(request);
+    // A first start lands on the first tutorial, a later one on the page left last (the dashboard).
+    ASSERT_GE(r.scenes.size(), 5u);
+    EXPECT_EQ(r.scenes.front(), "Startup");
+    EXPECT_EQ(std::vector<std::string>(r.scenes.end() - 4, r.scenes.end()),
+              (std::vector<std::string>{"DASHBOARD", "Pre-Calibration", "AsyncScreenPiano", "ScreenPiano"}));
+    ASSERT_TRUE(r.resultsShown);
+    EXPECT_GE(r.stars, 4);
+    EXPECT_NEAR(r.songSeconds, 28.7, 0.5) << "the downloaded song, not the demo";
+    EXPECT_TRUE(InOrder(r.events, {"02_Splashscreen", "Sideswitch", "Play_Song", "START_SONG", "Song Finished PopUp"}));
+    EXPECT_EQ(std::count(r.events.begin(), r.events.end(), "Joystick_request_error"), 0);
+
+    FlowRequest unknown = request;
+    unknown.pick = "no_such_song";
+    EXPECT_FALSE(RunFlow(unknown, 1).resultsShown);
+}
+
 }  // namespace

@@ -225,10 +225,10 @@ TEST(RawMidiSourceTest, MidiInputSpecChoosesTheSource) {
         EXPECT_EQ(events[0].channel, 5);
     }
 
-    for (const std::string& spec :
+    for (const std::string& device :
          {"raw:" + (dir / "absent").string(), std::string("raw:"), std::string()}) {
-        SCOPED_TRACE(spec);
-        const auto failed = MidiSource::Open(spec);
+        SCOPED_TRACE(device);
+        const auto failed = MidiSource::Open(device);
         EXPECT_FALSE(failed.source);
         EXPECT_FALSE(failed.error.empty());
     }

@@ -3,6 +3,8 @@
 // links when cached and https, the built-in ones otherwise.
 #include <gtest/gtest.h>
 
+#include "app/content/JoystickConfigs.h"
+
 #include <optional>
 
 #include "engine/log/Log.h"
@@ -19,7 +21,7 @@ class FeedbackRequestsTest : public ::testing::Test {
   protected:
     void SetUp() override { engine::SettingsStore::Current().DeleteAll(); }
     void TearDown() override {
-        FeedbackManager::cachedConfig = nullptr;
+        JoystickConfigs::dicoConfigs.clear();
         engine::SettingsStore::Current().DeleteAll();
     }
 };
@@ -107,11 +109,9 @@ TEST_F(FeedbackRequestsTest, FeedbackLinksComeFromTheLegalConfigurationOnlyWhenH
             engine::SettingsStore::Current().SetInt("SC", 5);
             if (c.legal) {
                 nlohmann::json data = {{"data", {{b.key, *c.legal}, {"about_clavora", "text"}}}};
-                FeedbackManager::cachedConfig = [data](std::string_view key) {
-                    return key == "legal" ? net::JsonNode(data) : net::JsonNode();
-                };
+                JoystickConfigs::dicoConfigs[JoystickConfigs::RemoteName("legal")] = net::JsonNode(data);
             } else {
-                FeedbackManager::cachedConfig = nullptr;
+                JoystickConfigs::dicoConfigs.clear();
             }
             ResultsHost host;
             ASSERT_TRUE(host.feedback().feedbackPopup->activeSelf());

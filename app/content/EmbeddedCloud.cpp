@@ -1,0 +1,33 @@
+#include "app/content/EmbeddedCloud.h"
+
+#include "app/content/ExternalLinks.h"
+#include "localcloud/RandomKey.h"
+
+std::filesystem::path EmbeddedCloud::DefaultContentDir() { return std::filesystem::path(CLAVORA_ASSET_DIR) / "content"; }
+
+EmbeddedCloud::StartResult EmbeddedCloud::Start(const std::filesystem::path& contentDir) {
+    if (!server_ || !server_->Running()) {
+        const std::optional<std::string> key = localcloud::RandomKey::Hex();
+        if (!key) return {false, "no random source for the local cloud's key"};
+        localcloud::CloudServerOptions options;
+        options.contentDir = contentDir;
+        options.apiKey = *key;
+        auto server = std::make_unique<localcloud::CloudServer>(std::move(options));
+        const localcloud::CloudServer::StartResult started = server->Start();
+        if (!started.ok) return {false, started.error};
+        server_ = std::move(server);
+        key_ = *key;
+    }
+    ExternalLinks::joystickServer = server_->ApiBaseUrl();
+    ExternalLinks::storageServer = server_->CoversUrl();
+    ExternalLinks::joystickApiKey = key_;
+    return {true, {}};
+}
+
+void EmbeddedCloud::Stop() {
+    if (server_) server_->Stop();
+    server_.reset();
+    key_.clear();
+}
+
+localcloud::CloudServer* EmbeddedCloud::Server() { return server_.get(); }
