@@ -50,6 +50,9 @@ DesktopApp::OpenResult DesktopApp::Open(const DesktopAppOptions& options, std::o
     const int rate = app->device_.Mixer().SampleRate();
     settings.screenPiano.pianoSounds =
         options.pianoSounds.empty() ? SoundLibrary::PianoSounds(rate) : options.pianoSounds;
+    // As a phone starts: the song list first, then the page the learner left last (or the first
+    // tutorial, which leads to the dashboard).
+    settings.startup.firstPage.clear();
     scenes::StartApp(app->Runtime(), settings);
     PageCamera::Create(app->Runtime(), *app->shell_);
     app->OpenMidi(options.midiIn.empty() ? app->store_.GetString(kMidiInputKey) : options.midiIn);
@@ -71,8 +74,9 @@ DesktopApp::DesktopApp(const DesktopAppOptions& options, std::ostream& err)
     AmplitudeController::UseClient(&analytics_);
     World& w = *world_;
     for (engine::RuntimeSystem* s : std::initializer_list<engine::RuntimeSystem*>{
-             &w.physics, &w.input, &w.ui, &w.tweens, &w.audio})
+             &w.http, &w.physics, &w.input, &w.ui, &w.tweens, &w.audio})
         w.runtime.AddSystem(s);
+    sdk::HttpSystem::SetCurrent(&w.http);
 }
 
 DesktopApp::~DesktopApp() {
@@ -80,8 +84,9 @@ DesktopApp::~DesktopApp() {
     keys_.ReleaseAll();
     World& w = *world_;
     for (engine::RuntimeSystem* s : std::initializer_list<engine::RuntimeSystem*>{
-             &w.audio, &w.tweens, &w.ui, &w.input, &w.physics})
+             &w.audio, &w.tweens, &w.ui, &w.input, &w.physics, &w.http})
         w.runtime.RemoveSystem(s);
+    sdk::HttpSystem::SetCurrent(nullptr);
     world_.reset();
     engine::AudioSystem::SetMixer(nullptr);
     AmplitudeController::UseClient(nullptr);

@@ -19,6 +19,7 @@
 #include "app/desktop/MidiKeyPress.h"
 #include "app/desktop/OnScreenKeyPress.h"
 #include "app/desktop/PcKeyboardPiano.h"
+#include "sdk/http/HttpSystem.h"
 #include "desktop/audio/LiveAudioBridge.h"
 #include "desktop/audio/SdlAudioDevice.h"
 #include "desktop/midi/MidiSource.h"
@@ -92,6 +93,7 @@ class DesktopApp {
         engine::UiEventSystem ui{input};
         engine::TweenSystem tweens;
         desktop::LiveAudioBridge audio;
+        sdk::HttpSystem http;
     };
     std::unique_ptr<World> world_;
     OnScreenKeyPress keys_;

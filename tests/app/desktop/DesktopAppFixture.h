@@ -15,6 +15,8 @@
 
 #include "app/core/playback/NotefallPlayer.h"
 #include "app/desktop/DesktopApp.h"
+#include "app/library/SongItemProperties.h"
+#include "engine/ui/UiTestDriver.h"
 #include "app/play/Key.h"
 #include "app/play/ScreenPiano_ScoreManager.h"
 #include "app/play/UI_PopUpScreenManager.h"
@@ -140,12 +142,35 @@ class DesktopAppTest : public ::testing::Test {
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }
 
-    // From the first page to the playing song, by clicks: the dashboard's way to the on-screen
-    // piano, then the song popup's start button.
-    void PlayOnScreenPiano() {
+    // The dashboard, by clicks: a first start lands on the first tutorial, whose start button
+    // leads there; later starts open it directly.
+    void OpenDashboard() {
+        ASSERT_TRUE(StepUntil([this] { return SceneName() == "Landing screen" || SceneName() == "DASHBOARD"; }, 30))
+            << SceneName();
+        if (SceneName() == "Landing screen") {
+            ASSERT_NO_FATAL_FAILURE(Click("Link: Start"));
+        }
         ASSERT_TRUE(OpenScene("DASHBOARD")) << SceneName();
-        ASSERT_NO_FATAL_FAILURE(Click("Link: Play"));
+    }
+
+    // A song on the dashboard's first page, by a click on its play button; its notes download and
+    // the pre-calibration page opens.
+    void TapFirstSong() {
+        SongItemProperties* item = nullptr;
+        ASSERT_TRUE(StepUntil([&] {
+            for (SongItemProperties* p : app_->Runtime().FindObjectsOfType<SongItemProperties>())
+                if (!item && p->nextSceneBtn && engine::UiTestDriver::IsReachable(*p->nextSceneBtn)) item = p;
+            return item != nullptr;
+        })) << "no song on the dashboard";
+        ASSERT_NO_FATAL_FAILURE(ClickWidget(*item->nextSceneBtn.Get()));
         ASSERT_TRUE(OpenScene("Pre-Calibration")) << SceneName();
+    }
+
+    // From the first page to the playing song, by clicks: a song on the dashboard, the way to the
+    // on-screen piano, then the song popup's start button.
+    void PlayOnScreenPiano() {
+        ASSERT_NO_FATAL_FAILURE(OpenDashboard());
+        ASSERT_NO_FATAL_FAILURE(TapFirstSong());
         ASSERT_NO_FATAL_FAILURE(Click("Link: On-screen piano"));
         ASSERT_TRUE(OpenScene(scenes::kScreenPianoScene)) << SceneName();
         ASSERT_TRUE(StepUntil([] {

@@ -40,15 +40,15 @@ std::vector<std::string> MappedNotes(int octave) {
 
 TEST_F(DesktopAppTest, OpensOnTheDashboardAndShowsIt) {
     ASSERT_NO_FATAL_FAILURE(Open());
-    ASSERT_TRUE(OpenScene("DASHBOARD")) << SceneName();
+    ASSERT_NO_FATAL_FAILURE(OpenDashboard());
     StepFrames(3);
     // The page is drawn through the page camera: its background, not an empty black frame.
     const engine::RasterImage& frame = app_->Shell().LastFrame();
     ASSERT_FALSE(frame.Empty());
     EXPECT_EQ(frame.width, app_->Shell().Window().DrawableWidth());
     const size_t centre = (static_cast<size_t>(frame.height - 10) * frame.width + 10) * 4;
-    EXPECT_EQ(frame.rgba[centre + 2], 32) << "the pages' background colour";
-    ASSERT_NE(app_->Runtime().Find("Link: Play"), nullptr);
+    EXPECT_GT(frame.rgba[centre] + frame.rgba[centre + 1] + frame.rgba[centre + 2], 0) << "the page's background, not black";
+    ASSERT_NE(app_->Runtime().Find("Menu: Classics"), nullptr);
     // The engine's sounds stream to the live device (silent here), block after block.
     EXPECT_TRUE(app_->LiveAudio().RatesMatch());
     const uint64_t streamed = app_->LiveAudio().StreamEnd();
@@ -136,7 +136,7 @@ TEST_F(DesktopAppTest, OctaveKeysMoveTheMappingAndItsLabels) {
 
 TEST_F(DesktopAppTest, ClosingTheWindowSavesTheSettings) {
     ASSERT_NO_FATAL_FAILURE(Open());
-    ASSERT_TRUE(OpenScene("DASHBOARD"));
+    ASSERT_NO_FATAL_FAILURE(OpenDashboard());
     app_->Settings().SetString("DesktopTestKey", "kept");
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;

@@ -30,12 +30,11 @@ TEST_F(DocsScreenshots, OfTheAppFromTheFirstPageToTheResults) {
     PlayfabManager::ClearCredits();
     ASSERT_NO_FATAL_FAILURE(Open());
 
-    ASSERT_TRUE(OpenScene("DASHBOARD"));
+    ASSERT_NO_FATAL_FAILURE(OpenDashboard());
     StepFrames(10);
     ASSERT_NO_FATAL_FAILURE(Shot(dir, "dashboard.png"));
 
-    ASSERT_NO_FATAL_FAILURE(Click("Link: Play"));
-    ASSERT_TRUE(OpenScene("Pre-Calibration"));
+    ASSERT_NO_FATAL_FAILURE(TapFirstSong());
     ASSERT_NO_FATAL_FAILURE(Click("Link: On-screen piano"));
     ASSERT_TRUE(OpenScene(scenes::kScreenPianoScene));
     ASSERT_TRUE(StepUntil([] {

@@ -169,7 +169,7 @@ TEST_F(MidiKeyboardTest, TheSavedChoiceIsUsedAndAMissingDeviceIsAMessage) {
     EXPECT_EQ(app_->MidiIn(), nullptr);
     EXPECT_NE(messages_.str().find("MIDI keyboard"), std::string::npos) << messages_.str();
     EXPECT_NE(messages_.str().find("playing without it"), std::string::npos) << messages_.str();
-    ASSERT_TRUE(OpenScene("DASHBOARD")) << "the app runs on without the device";
+    ASSERT_NO_FATAL_FAILURE(OpenDashboard()) << "the app runs on without the device";
 }
 
 #ifdef CLAVORA_HAVE_RTMIDI
