@@ -1,6 +1,7 @@
 #include "app/jobs/FlowJob.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -42,10 +43,13 @@ public:
     Flow(HeadlessHost& host, FlowResult& result, std::ostream& err)
         : host_(host), rt_(host.runtime()), result_(result), err_(err), driver_(host.input(), kFlowFinger) {}
 
-    // Runs frames until `done` holds, at most `seconds` of play; false (with a line on err) if
-    // it never did.
+    // Runs frames until `done` holds, at most `seconds` of play and, for answers that come over
+    // the network in real time, at least `seconds` of wall-clock time; false (with a line on err)
+    // if it never did.
     bool RunUntil(const std::function<bool()>& done, double seconds, const std::string& what) {
-        for (long frames = static_cast<long>(seconds / kFrame); frames > 0; --frames) {
+        const auto wallLimit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (long frames = static_cast<long>(seconds / kFrame);
+             frames > 0 || std::chrono::steady_clock::now() < wallLimit; --frames) {
             if (done()) return true;
             if (ApplicationQuit::Requested()) {
                 err_ << "clavora: the app was asked to quit before " << what << "\n";
