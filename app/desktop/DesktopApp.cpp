@@ -132,6 +132,7 @@ void DesktopApp::OnFrame(double dt) {
     if (ApplicationQuit::Requested()) shell_->RequestQuit();
     FollowScene();
     PollMidi(dt);
+    piano_.FollowView();
     labels_.Update();
 }
 

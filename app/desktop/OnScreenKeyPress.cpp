@@ -23,18 +23,38 @@ Key* OnScreenKeyPress::KeyNamed(const std::string& noteName) {
     return AutoplayLearner::OnScreenKey(noteName);
 }
 
-bool OnScreenKeyPress::Press(int finger, const std::string& noteName) {
-    if (IsDown(finger) || !TakesPresses()) return false;
-    Key* key = KeyNamed(noteName);
+std::optional<engine::Vector2> OnScreenKeyPress::ScreenPoint(const Key& key) {
     engine::Camera* camera = engine::Camera::main.Get();
-    if (!key || !camera) return false;
-    const engine::Vector3 screen = camera->WorldToScreenPoint(AutoplayLearner::TouchPoint(*key));
-    // A key behind the camera or off the screen cannot be touched.
+    if (!camera) return std::nullopt;
+    const engine::Vector3 screen = camera->WorldToScreenPoint(AutoplayLearner::TouchPoint(key));
     if (screen.z <= 0 || screen.x < 0 || screen.y < 0 ||
         screen.x >= static_cast<float>(camera->pixelWidth) ||
         screen.y >= static_cast<float>(camera->pixelHeight))
-        return false;
-    input_.PressTouch(finger, {screen.x, screen.y});
+        return std::nullopt;
+    return engine::Vector2{screen.x, screen.y};
+}
+
+OnScreenKeyPress::KeySet OnScreenKeyPress::KeysOnScreen() {
+    KeySet shown;
+    KeyboardMaker* maker = KeyboardMaker::instance.Get();
+    if (!maker) return shown;
+    for (auto* list : {&maker->_whiteKeys, &maker->_blackKeys})
+        for (auto& k : *list) {
+            if (!k || !ScreenPoint(*k)) continue;
+            const int index = engine::PianoSampleBank::KeyIndex(k->keyName);
+            if (index >= 0 && index < static_cast<int>(shown.size()))
+                shown.set(static_cast<size_t>(index));
+        }
+    return shown;
+}
+
+bool OnScreenKeyPress::Press(int finger, const std::string& noteName) {
+    if (IsDown(finger) || !TakesPresses()) return false;
+    Key* key = KeyNamed(noteName);
+    if (!key) return false;
+    const std::optional<engine::Vector2> screen = ScreenPoint(*key);
+    if (!screen) return false;
+    input_.PressTouch(finger, *screen);
     held_.push_back({finger, noteName});
     return true;
 }

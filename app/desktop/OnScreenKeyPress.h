@@ -7,10 +7,14 @@
 // Presses are only made while a song of a play scene with on-screen keys is playing: outside
 // of that a touch would reach whatever UI is on the screen there instead (the song popup's
 // buttons, the results page).
+#include <bitset>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/audio/PianoSampleBank.h"
 #include "engine/input/InputSystem.h"
+#include "engine/math/Vector2.h"
 
 class Key;
 
@@ -24,6 +28,12 @@ class OnScreenKeyPress {
     [[nodiscard]] static bool TakesPresses();
     // The on-screen key of a note name ("A0" ... "C8"), or null.
     [[nodiscard]] static Key* KeyNamed(const std::string& noteName);
+    // Where a finger touches `key` on the screen, or nothing when the key is behind the camera
+    // or off the screen.
+    [[nodiscard]] static std::optional<engine::Vector2> ScreenPoint(const Key& key);
+    // The keys that can be touched now, by key index (0 = A0).
+    using KeySet = std::bitset<engine::PianoSampleBank::kKeyCount>;
+    [[nodiscard]] static KeySet KeysOnScreen();
 
     // Puts `finger` down on the key of `noteName`. False, with nothing pressed, when no song is
     // playing, the key is not on the screen, or the finger is already down.

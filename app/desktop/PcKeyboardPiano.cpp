@@ -1,6 +1,7 @@
 #include "app/desktop/PcKeyboardPiano.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/audio/PianoSampleBank.h"
 
@@ -51,4 +52,40 @@ void PcKeyboardPiano::OnKey(const desktop::KeyEvent& event) {
     if (i < 0) return;
     const std::string note = NoteName(octave_, kLayout[static_cast<size_t>(i)].semitone);
     if (!note.empty() && keys_.Press(kFirstFinger + i, note)) ++presses_;
+}
+
+bool PcKeyboardPiano::AnyHeld() const {
+    for (int i = 0; i < kMapped; ++i)
+        if (keys_.IsDown(kFirstFinger + i)) return true;
+    return false;
+}
+
+std::pair<int, int> PcKeyboardPiano::Coverage(int octave, const OnScreenKeyPress::KeySet& shown) {
+    int mapped = 0, onScreen = 0;
+    for (const Mapping& m : kLayout) {
+        const int midi = 12 * (octave + 1) + m.semitone;
+        if (midi < kFirstMidi || midi > kLastMidi) continue;
+        ++mapped;
+        if (shown.test(static_cast<size_t>(midi - kFirstMidi))) ++onScreen;
+    }
+    return {mapped, onScreen};
+}
+
+void PcKeyboardPiano::FollowView() {
+    if (!OnScreenKeyPress::TakesPresses() || AnyHeld()) return;
+    const OnScreenKeyPress::KeySet shown = OnScreenKeyPress::KeysOnScreen();
+    if (shown == lastView_) return;
+    lastView_ = shown;
+    const auto [mapped, onScreen] = Coverage(octave_, shown);
+    if (2 * onScreen >= mapped) return;
+    int best = octave_;
+    int bestShown = onScreen;
+    for (int o = kLowestOctave; o <= kHighestOctave; ++o) {
+        const int n = Coverage(o, shown).second;
+        if (n > bestShown || (n == bestShown && n > 0 && std::abs(o - octave_) < std::abs(best - octave_))) {
+            best = o;
+            bestShown = n;
+        }
+    }
+    octave_ = best;
 }

@@ -8,11 +8,17 @@
 // where every mapped note that exists is one of the 88 keys (A0 .. C8). Auto-repeat and keys
 // held with Ctrl or Alt (shortcuts) play nothing.
 //
+// The play scene's view moves along the keyboard with the song; while a song plays and no PC
+// key is held, a view that leaves fewer than half of the mapped keys on the screen takes the
+// mapping with it, to the octave that puts the most of them there (the nearest such). A shift by
+// hand holds until the view moves again.
+//
 // Each played key is a touch of its own (OnScreenKeyPress), lifted when the key comes up, so
 // scoring goes the same way as for a finger on the screen.
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/desktop/OnScreenKeyPress.h"
 #include "desktop/window/KeyListener.h"
@@ -43,6 +49,8 @@ class PcKeyboardPiano : public desktop::KeyListener {
     explicit PcKeyboardPiano(OnScreenKeyPress& keys) : keys_(keys) {}
 
     void OnKey(const desktop::KeyEvent& event) override;
+    // Once a frame: moves the mapping with the view (see above).
+    void FollowView();
 
     [[nodiscard]] int Octave() const { return octave_; }
     void SetOctave(int octave);
@@ -56,8 +64,12 @@ class PcKeyboardPiano : public desktop::KeyListener {
 
   private:
     [[nodiscard]] static int IndexOf(std::string_view physical);
+    [[nodiscard]] bool AnyHeld() const;
+    // Mapped keys at `octave` that exist, and how many of them `shown` holds.
+    [[nodiscard]] static std::pair<int, int> Coverage(int octave, const OnScreenKeyPress::KeySet& shown);
 
     OnScreenKeyPress& keys_;
     int octave_ = kDefaultOctave;
     int presses_ = 0;
+    OnScreenKeyPress::KeySet lastView_;
 };

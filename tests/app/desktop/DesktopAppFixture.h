@@ -166,9 +166,9 @@ class DesktopAppTest : public ::testing::Test {
         ASSERT_TRUE(OpenScene("Pre-Calibration")) << SceneName();
     }
 
-    // From the first page to the playing song, by clicks: a song on the dashboard, the way to the
-    // on-screen piano, then the song popup's start button.
-    void PlayOnScreenPiano() {
+    // From the first page to the on-screen piano's song popup, by clicks: a song on the
+    // dashboard, then the way to the on-screen piano.
+    void OpenOnScreenPiano() {
         ASSERT_NO_FATAL_FAILURE(OpenDashboard());
         ASSERT_NO_FATAL_FAILURE(TapFirstSong());
         ASSERT_NO_FATAL_FAILURE(Click("Link: On-screen piano"));
@@ -178,23 +178,34 @@ class DesktopAppTest : public ::testing::Test {
                    UI_PopUpScreenManager::Instance()->_startBtn;
         }));
         StepFrames(12);
+    }
+
+    // From the first page to the playing song: the on-screen piano, then the song popup's start
+    // button.
+    void PlayOnScreenPiano() {
+        ASSERT_NO_FATAL_FAILURE(OpenOnScreenPiano());
         ASSERT_NO_FATAL_FAILURE(ClickWidget(*UI_PopUpScreenManager::Instance()->_startBtn.Get()));
         ASSERT_TRUE(StepUntil([] {
             return NotefallPlayer::instance && NotefallPlayer::instance->isPlaying;
         })) << "the song did not start";
     }
 
-    // Steps until a bar of one of `notes` is in its key's hit zone; that note, or empty.
-    std::string WaitForBarOn(const std::vector<std::string>& notes, double seconds = 30) {
+    // Steps until a bar is in the hit zone of a key on the screen whose note `playable` accepts
+    // (asked again every frame); that note, or empty.
+    std::string WaitForBarOn(const std::function<bool(const std::string&)>& playable,
+                             double seconds = 30) {
         std::string found;
         StepUntil(
             [&] {
-                for (const std::string& n : notes)
-                    if (::Key* k = OnScreenKeyPress::KeyNamed(n);
-                        k && k->IsHitZoneEntered && !k->IsKeyPresed) {
+                for (int i = 0; i < engine::PianoSampleBank::kKeyCount; ++i) {
+                    const std::string n = engine::PianoSampleBank::KeyName(i);
+                    ::Key* k = OnScreenKeyPress::KeyNamed(n);
+                    if (k && k->IsHitZoneEntered && !k->IsKeyPresed && playable(n) &&
+                        OnScreenKeyPress::ScreenPoint(*k)) {
                         found = n;
                         return true;
                     }
+                }
                 return false;
             },
             seconds);

@@ -73,23 +73,33 @@ TEST_F(DesktopAppTest, ClicksLeadToThePianoWhereTheSongStartsAndBarsFall) {
     engine::RasterImage shown;
     ASSERT_TRUE(app_->Shell().Window().ReadPixels(shown));
     EXPECT_GT(BarPixels(shown), 500) << "no falling bars in the window (see " << shot << ")";
-    // The overlay shows the score, the keys show the PC keys that play them.
+    // The overlay shows the score, the keys show the PC keys that play them, and the mapping
+    // has followed the view: most of its keys are on the screen.
     ASSERT_NE(app_->Runtime().Find("DesktopHud"), nullptr);
-    EXPECT_EQ(app_->Labels().MappedCount(), PcKeyboardPiano::kMapped);
-    ::Key* c4 = OnScreenKeyPress::KeyNamed("C4");
-    ASSERT_TRUE(c4 && c4->keyCanvasScript);
-    EXPECT_EQ(c4->keyCanvasScript->KeyName(), "Q");
-    ::Key* c2 = OnScreenKeyPress::KeyNamed("C2");
-    ASSERT_TRUE(c2 && c2->keyCanvasScript);
-    EXPECT_EQ(c2->keyCanvasScript->KeyName(), "C2") << "an unmapped key keeps its note name";
+    const int octave = app_->Keyboard().Octave();
+    const std::vector<std::string> mapped = MappedNotes(octave);
+    EXPECT_EQ(app_->Labels().MappedCount(), static_cast<int>(mapped.size()));
+    const OnScreenKeyPress::KeySet onKeys = OnScreenKeyPress::KeysOnScreen();
+    const auto onScreen = std::count_if(mapped.begin(), mapped.end(), [&](const std::string& n) {
+        return onKeys.test(static_cast<size_t>(engine::PianoSampleBank::KeyIndex(n)));
+    });
+    EXPECT_GE(2 * onScreen, static_cast<long>(mapped.size())) << "octave " << octave;
+    ::Key* c = OnScreenKeyPress::KeyNamed(PcKeyboardPiano::NoteName(octave + 1, 0));
+    ASSERT_TRUE(c && c->keyCanvasScript);
+    EXPECT_EQ(c->keyCanvasScript->KeyName(), "Q");
+    const std::string below = octave > 0 ? PcKeyboardPiano::NoteName(octave - 1, 0) : "C8";
+    ::Key* unmapped = OnScreenKeyPress::KeyNamed(below);
+    ASSERT_TRUE(unmapped && unmapped->keyCanvasScript);
+    EXPECT_EQ(unmapped->keyCanvasScript->KeyName(), below) << "an unmapped key keeps its note name";
 }
 
 TEST_F(DesktopAppTest, APcKeyPressesItsKeyAndScoresWhenItsBarIsInTheZone) {
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_NO_FATAL_FAILURE(PlayOnScreenPiano());
-    const int octave = app_->Keyboard().Octave();
-    const std::string note = WaitForBarOn(MappedNotes(octave));
+    const std::string note = WaitForBarOn(
+        [&](const std::string& n) { return !PhysicalFor(n, app_->Keyboard().Octave()).empty(); });
     ASSERT_FALSE(note.empty()) << "no bar of a mapped note reached the keyboard";
+    const int octave = app_->Keyboard().Octave();
     ::Key* key = OnScreenKeyPress::KeyNamed(note);
     const SDL_Scancode scancode = SDL_GetScancodeFromName(PhysicalFor(note, octave).c_str());
     ASSERT_NE(scancode, SDL_SCANCODE_UNKNOWN) << note;
@@ -111,7 +121,8 @@ TEST_F(DesktopAppTest, APcKeyPressesItsKeyAndScoresWhenItsBarIsInTheZone) {
 
 TEST_F(DesktopAppTest, OctaveKeysMoveTheMappingAndItsLabels) {
     ASSERT_NO_FATAL_FAILURE(Open());
-    ASSERT_NO_FATAL_FAILURE(PlayOnScreenPiano());
+    // Before the song starts, so the view does not move the mapping meanwhile.
+    ASSERT_NO_FATAL_FAILURE(OpenOnScreenPiano());
     struct Step {
         SDL_Scancode key;
         int octave;

@@ -44,13 +44,6 @@ class FifoKeyboard {
     int fd_ = -1;
 };
 
-std::vector<std::string> AllNotes() {
-    std::vector<std::string> notes;
-    for (int i = 0; i < engine::PianoSampleBank::kKeyCount; ++i)
-        notes.push_back(engine::PianoSampleBank::KeyName(i));
-    return notes;
-}
-
 engine::AudioSource* SourceOf(const std::string& note) {
     Sound* s = NotefallAudio::instance ? FindSound(NotefallAudio::instance->sounds, note) : nullptr;
     return s ? s->source.Get() : nullptr;
@@ -75,7 +68,7 @@ class MidiKeyboardTest : public DesktopAppTest {
     // A bar reaches the keyboard; its note is played from the MIDI keyboard at velocity 64,
     // scores, sounds at that velocity, and comes up on the note-off.
     void PlaysAndScores(const Send& send, std::string& note) {
-        note = WaitForBarOn(AllNotes());
+        note = WaitForBarOn([](const std::string&) { return true; });
         ASSERT_FALSE(note.empty()) << "no bar reached the keyboard";
         const int number =
             engine::PianoSampleBank::MidiNumber(engine::PianoSampleBank::KeyIndex(note));
