@@ -7,6 +7,7 @@
 #include "app/jobs/FlowJob.h"
 #include "app/jobs/PlayJob.h"
 #include "app/jobs/RenderAudioJob.h"
+#include "app/desktop/RunDesktop.h"
 #include "app/content/ProjectConstants.h"
 #include "engine/log/Log.h"
 #include "sdk/device/DesktopUrlOpener.h"
@@ -44,11 +45,7 @@ int main(int argc, char** argv) {
     // Links open in the system browser; the store link opens the app's store page.
     sdk::DesktopUrlOpener browser({"xdg-open", ProjectConstants::APP_SHARE_URL});
     sdk::UrlOpener::SetCurrent(&browser);
-    if (!cl.headless) {
-        std::cerr << "clavora: the desktop window is not available yet; run with --headless\n"
-                  << CommandLine::Usage();
-        return 2;
-    }
+    if (!cl.headless) return RunDesktop(cl);
     const std::filesystem::path song =
         cl.songPath.empty() ? RenderAudioJob::DemoSong() : std::filesystem::path(cl.songPath);
     if (!cl.flow.empty()) {

@@ -23,6 +23,12 @@ struct CommandLine {
     std::string joystickKey;        // its key; empty: settings
     std::string difficulty;         // training flow: "easy" (default) or "medium"
     bool screenshotAtGiven = false;
+    // The window (without --headless).
+    std::string midiIn;       // MIDI keyboard: "raw:PATH" or a part of a MIDI port's name
+    int windowWidth = 1280;   // window points
+    int windowHeight = 720;
+    bool softwareRenderer = false;
+    double quitAfter = -1;    // seconds; below 0: run until the window is closed
 
     std::string error;  // set when the arguments cannot be used
 

@@ -17,7 +17,7 @@ namespace {
 using engine::Color;
 using engine::Vector2;
 
-const Color kPanel = Color::FromBytes(24, 28, 44, 235);
+const Color kPanel = Color::FromBytes(24, 28, 44, 252);
 const Color kAccent = Color::FromBytes(64, 196, 255);
 const Color kGold = Color::FromBytes(255, 200, 40);
 const Color kButton = Color::FromBytes(52, 60, 92);

@@ -20,6 +20,8 @@ PlaceholderPage PageFor(std::string_view sceneName) {
     } else if (sceneName == "Pre-Calibration") {
         page.links = {{"On-screen piano", kAsyncScreenPianoScene, true}, {"Real piano", "ar mode"},
                       {"Training", "ar modeTraining"}};
+    } else if (sceneName == "Landing screen") {
+        page.links = {{"Start", "dashboard"}};
     } else if (sceneName == "Profile") {
         page.links = {{"Edit", "setup profile 1"}};
     }

@@ -1,0 +1,59 @@
+// Pictures of the running app for the documentation, taken from the window under Xvfb: the
+// first page, the song popup, the middle of a song played by the scripted learner, and the
+// results. Runs only when CLAVORA_SCREENSHOT_DIR names the folder to write them to:
+//   CLAVORA_SCREENSHOT_DIR=$PWD/docs/screenshots build/tests/test_app
+//   --gtest_filter='DocsScreenshots*'
+#include <cstdlib>
+
+#include "DesktopAppFixture.h"
+#include "app/jobs/AutoplayLearner.h"
+#include "app/library/PlayfabManager.h"
+
+namespace desktop_app_test {
+namespace {
+
+class DocsScreenshots : public DesktopAppTest {
+  protected:
+    void Shot(const std::filesystem::path& dir, const std::string& name) {
+        const auto written = app_->Shell().SaveScreenshot(dir / name);
+        ASSERT_TRUE(written.Ok()) << written.error;
+        std::cout << "wrote " << (dir / name).string() << "\n";
+    }
+};
+
+TEST_F(DocsScreenshots, OfTheAppFromTheFirstPageToTheResults) {
+    const char* target = std::getenv("CLAVORA_SCREENSHOT_DIR");
+    if (!target || !*target)
+        GTEST_SKIP() << "set CLAVORA_SCREENSHOT_DIR to write the documentation's pictures";
+    const std::filesystem::path dir = target;
+    std::filesystem::create_directories(dir);
+    PlayfabManager::ClearCredits();
+    ASSERT_NO_FATAL_FAILURE(Open());
+
+    ASSERT_NO_FATAL_FAILURE(OpenDashboard());
+    StepFrames(10);
+    ASSERT_NO_FATAL_FAILURE(Shot(dir, "dashboard.png"));
+
+    ASSERT_NO_FATAL_FAILURE(TapFirstSong());
+    ASSERT_NO_FATAL_FAILURE(Click("Link: On-screen piano"));
+    ASSERT_TRUE(OpenScene(scenes::kScreenPianoScene));
+    ASSERT_TRUE(StepUntil([] {
+        return UI_PopUpScreenManager::Instance() && UI_PopUpScreenManager::Instance()->_startBtn;
+    }));
+    StepFrames(60);
+    ASSERT_NO_FATAL_FAILURE(Shot(dir, "song-popup.png"));
+
+    ASSERT_NO_FATAL_FAILURE(ClickWidget(*UI_PopUpScreenManager::Instance()->_startBtn.Get()));
+    ASSERT_TRUE(
+        StepUntil([] { return NotefallPlayer::instance && NotefallPlayer::instance->isPlaying; }));
+    app_->Runtime().CreateObject("Learner").AddComponent<AutoplayLearner>();
+    StepFrames(60 * 9);
+    ASSERT_NO_FATAL_FAILURE(Shot(dir, "mid-song.png"));
+
+    ASSERT_TRUE(StepUntil([] { return !PlayfabManager::Credits().empty(); }, 120)) << "no results";
+    StepFrames(60);
+    ASSERT_NO_FATAL_FAILURE(Shot(dir, "results.png"));
+}
+
+}  // namespace
+}  // namespace desktop_app_test

@@ -1,0 +1,189 @@
+// A MIDI keyboard on the app in its window: a note-on presses the on-screen key of its pitch and
+// scores like a touch, its note-off lifts it, the velocity sets the note's loudness, the sustain
+// pedal holds the sound of released notes (never the key), and the keyboard can go and come back.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "DesktopAppFixture.h"
+#include "app/core/audio/NotefallAudio.h"
+#include "engine/settings/SettingsStore.h"
+
+#ifdef CLAVORA_HAVE_RTMIDI
+#include <rtmidi/RtMidi.h>
+#endif
+
+namespace desktop_app_test {
+namespace {
+
+using namespace std::chrono_literals;
+using Send = std::function<void(std::vector<uint8_t>)>;
+
+// The keyboard's end of a FIFO, as a MIDI bridge program would hold it.
+class FifoKeyboard {
+  public:
+    explicit FifoKeyboard(const std::filesystem::path& path) {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while ((fd_ = ::open(path.c_str(), O_WRONLY | O_NONBLOCK)) < 0 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        EXPECT_GE(fd_, 0) << std::strerror(errno);
+    }
+    ~FifoKeyboard() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    void Send(const std::vector<uint8_t>& bytes) {
+        ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+engine::AudioSource* SourceOf(const std::string& note) {
+    Sound* s = NotefallAudio::instance ? FindSound(NotefallAudio::instance->sounds, note) : nullptr;
+    return s ? s->source.Get() : nullptr;
+}
+
+class MidiKeyboardTest : public DesktopAppTest {
+  protected:
+    std::filesystem::path MakeFifo() {
+        const auto path = data_ / "keyboard";
+        EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0) << std::strerror(errno);
+        return path;
+    }
+
+    // Waits (stepping frames, the reader thread runs on its own) for the key's state.
+    bool KeyBecomes(const std::string& note, bool pressed) {
+        return StepUntil([&] {
+            ::Key* k = OnScreenKeyPress::KeyNamed(note);
+            return k && k->IsKeyPresed == pressed;
+        });
+    }
+
+    // A bar reaches the keyboard; its note is played from the MIDI keyboard at velocity 64,
+    // scores, sounds at that velocity, and comes up on the note-off.
+    void PlaysAndScores(const Send& send, std::string& note) {
+        note = WaitForBarOn([](const std::string&) { return true; });
+        ASSERT_FALSE(note.empty()) << "no bar reached the keyboard";
+        const int number =
+            engine::PianoSampleBank::MidiNumber(engine::PianoSampleBank::KeyIndex(note));
+        const float before = Score();
+        send({0x90, static_cast<uint8_t>(number), 64});
+        ASSERT_TRUE(KeyBecomes(note, true)) << note << " was not pressed";
+        StepFrames(2);
+        EXPECT_GT(Score(), before) << "the MIDI press of " << note << " scores like a touch";
+        ASSERT_NE(SourceOf(note), nullptr);
+        EXPECT_NEAR(SourceOf(note)->volume(), 64 / 127.0f, 1e-3f)
+            << "the note sounds at its velocity";
+        send({0x80, static_cast<uint8_t>(number), 0});
+        ASSERT_TRUE(KeyBecomes(note, false)) << note << " was not released";
+        EXPECT_EQ(app_->Midi().Presses(), 1);
+    }
+};
+
+TEST_F(MidiKeyboardTest, ANoteFromAFifoPressesItsKeyScoresAndComesUp) {
+    const auto fifo = MakeFifo();
+    ASSERT_NO_FATAL_FAILURE(Open("raw:" + fifo.string()));
+    ASSERT_NE(app_->MidiIn(), nullptr) << messages_.str();
+    FifoKeyboard keyboard(fifo);
+    ASSERT_NO_FATAL_FAILURE(PlayOnScreenPiano());
+    std::string note;
+    ASSERT_NO_FATAL_FAILURE(
+        PlaysAndScores([&](std::vector<uint8_t> bytes) { keyboard.Send(bytes); }, note));
+    // Released without the pedal, the note is damped to silence (its tone would ring for 1 s).
+    EXPECT_TRUE(app_->Midi().Damping().count(note));
+    EXPECT_TRUE(StepUntil([&] { return !SourceOf(note)->isPlaying(); }, 0.3))
+        << note << " rings on";
+}
+
+TEST_F(MidiKeyboardTest, ThePedalHoldsTheSoundButNotTheKey) {
+    const auto fifo = MakeFifo();
+    ASSERT_NO_FATAL_FAILURE(Open("raw:" + fifo.string()));
+    FifoKeyboard keyboard(fifo);
+    ASSERT_NO_FATAL_FAILURE(PlayOnScreenPiano());
+    const std::string note = "C4";
+    const uint8_t n = 60;
+    keyboard.Send({0xB0, 64, 127, 0x90, n, 90});
+    ASSERT_TRUE(KeyBecomes(note, true));
+    ASSERT_TRUE(app_->Midi().SustainDown());
+    keyboard.Send({0x80, n, 0});
+    ASSERT_TRUE(KeyBecomes(note, false)) << "the key is up for scoring as soon as it is released";
+    StepFrames(18);  // 0.3 s: longer than the damping
+    EXPECT_TRUE(app_->Midi().Sustained().count(note));
+    ASSERT_NE(SourceOf(note), nullptr);
+    EXPECT_TRUE(SourceOf(note)->isPlaying()) << "the pedal holds the released note's sound";
+    keyboard.Send({0xB0, 64, 0});
+    ASSERT_TRUE(StepUntil([&] { return !app_->Midi().SustainDown(); }));
+    EXPECT_TRUE(app_->Midi().Sustained().empty());
+    EXPECT_TRUE(StepUntil([&] { return !SourceOf(note)->isPlaying(); }, 0.5))
+        << "pedal up damps the note";
+}
+
+TEST_F(MidiKeyboardTest, AKeyboardThatGoesAwayReleasesItsKeysAndIsTakenBackWhenItReturns) {
+    const auto fifo = MakeFifo();
+    ASSERT_NO_FATAL_FAILURE(Open("raw:" + fifo.string()));
+    ASSERT_NO_FATAL_FAILURE(PlayOnScreenPiano());
+    {
+        FifoKeyboard keyboard(fifo);
+        keyboard.Send({0x90, 62, 80});
+        ASSERT_TRUE(KeyBecomes("D4", true));
+    }
+    std::filesystem::remove(fifo);  // unplugged with D4 held
+    ASSERT_TRUE(StepUntil([&] { return !app_->MidiIn()->IsConnected(); }));
+    ASSERT_TRUE(KeyBecomes("D4", false)) << "a key held on a keyboard that went away comes up";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(StepUntil([&] { return app_->MidiIn()->IsConnected(); }));
+    FifoKeyboard again(fifo);
+    again.Send({0x90, 64, 80});
+    EXPECT_TRUE(KeyBecomes("E4", true)) << "the keyboard plays again once it is back";
+    again.Send({0x80, 64, 0});
+    EXPECT_TRUE(KeyBecomes("E4", false));
+}
+
+TEST_F(MidiKeyboardTest, TheSavedChoiceIsUsedAndAMissingDeviceIsAMessage) {
+    const auto fifo = MakeFifo();
+    {
+        engine::SettingsStore store;
+        ASSERT_TRUE(store.Open(engine::DataDirectory::SettingsFile()).ok);
+        store.SetString(DesktopApp::kMidiInputKey, "raw:" + fifo.string());
+        ASSERT_TRUE(store.Save().ok);
+    }
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NE(app_->MidiIn(), nullptr) << messages_.str();
+    EXPECT_EQ(app_->MidiIn()->Name(), "raw:" + fifo.string());
+    app_.reset();
+
+    ASSERT_NO_FATAL_FAILURE(Open("raw:" + (data_ / "no-such-device").string()));
+    EXPECT_EQ(app_->MidiIn(), nullptr);
+    EXPECT_NE(messages_.str().find("MIDI keyboard"), std::string::npos) << messages_.str();
+    EXPECT_NE(messages_.str().find("playing without it"), std::string::npos) << messages_.str();
+    ASSERT_NO_FATAL_FAILURE(OpenDashboard()) << "the app runs on without the device";
+}
+
+#ifdef CLAVORA_HAVE_RTMIDI
+TEST_F(MidiKeyboardTest, ANoteFromAMidiPortPressesItsKeyAndScores) {
+    if (!std::filesystem::exists("/dev/snd/seq"))
+        GTEST_SKIP() << "no ALSA sequencer (/dev/snd/seq missing)";
+    RtMidiOut keyboard(RtMidi::LINUX_ALSA, "Clavora Desktop Test");
+    keyboard.openVirtualPort("Desktop Test Keys");
+    ASSERT_NO_FATAL_FAILURE(Open("desktop test keys"));
+    ASSERT_NE(app_->MidiIn(), nullptr) << messages_.str();
+    ASSERT_NO_FATAL_FAILURE(PlayOnScreenPiano());
+    ASSERT_TRUE(StepUntil([&] { return app_->MidiIn()->IsConnected(); }));
+    std::string note;
+    PlaysAndScores(
+        [&](std::vector<uint8_t> bytes) {
+            const std::vector<unsigned char> message(bytes.begin(), bytes.end());
+            keyboard.sendMessage(&message);
+        },
+        note);
+}
+#endif
+
+}  // namespace
+}  // namespace desktop_app_test
