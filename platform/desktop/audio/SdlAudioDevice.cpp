@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "desktop/audio/AlsaMessages.h"
 #include "engine/log/Log.h"
 
 #ifdef CLAVORA_HAVE_SDL2
@@ -39,6 +40,7 @@ void SdlAudioDevice::Open(const AudioDeviceSettings& settings) {
     // A driver chosen in the settings wins over the SDL_AUDIODRIVER environment variable.
     if (!settings.driver.empty())
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, settings.driver.c_str(), SDL_HINT_OVERRIDE);
+    RouteAlsaMessagesToLog();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         engine::Log::Warning(std::string("audio: no audio device (") + SDL_GetError() +
                              "); playing silently");

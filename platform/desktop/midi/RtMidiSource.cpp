@@ -7,6 +7,7 @@
 #include <cctype>
 #include <span>
 
+#include "desktop/audio/AlsaMessages.h"
 #include "engine/log/Log.h"
 
 namespace desktop {
@@ -22,6 +23,7 @@ std::string Lower(std::string text) {
 
 // RtMidi reports a missing service (no /dev/snd/seq, no JACK server) by throwing.
 std::unique_ptr<RtMidiIn> Connect(std::string& error) {
+    RouteAlsaMessagesToLog();
     try {
         auto in = std::make_unique<RtMidiIn>(RtMidi::UNSPECIFIED, "Clavora");
         if (in->getCurrentApi() == RtMidi::RTMIDI_DUMMY) {
