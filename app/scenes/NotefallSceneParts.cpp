@@ -141,7 +141,7 @@ NotefallParts AddNotefallParts(const NotefallPartsSettings& settings) {
     controller.listWhiteNotes = NotefallController::WhiteNoteNames();
     controller.notePos_on_grid = {0.004f, 0.004f, 0.004f};
     controller.keyTemplate = KeyTemplate(look);
-    controller.noteTemplate = NoteTemplate();
+    controller.noteTemplate = NoteTemplate(&keys.transform());
     parts.controller = &controller;
 
     auto& player = managers.AddComponent<NotefallPlayer>();

@@ -96,8 +96,9 @@ engine::ObjectTemplate KeyTemplate(const NotefallLook& look) {
     };
 }
 
-engine::ObjectTemplate NoteTemplate() {
-    return [](engine::Transform* parent) -> engine::SceneObject& {
+engine::ObjectTemplate NoteTemplate(engine::Transform* keyboardLine) {
+    engine::Ref<engine::Transform> line(keyboardLine);
+    return [line](engine::Transform* parent) -> engine::SceneObject& {
         engine::SceneObject& bar = EmptyObject("note", parent);
         bar.SetActive(false);
         // The bar's box meets the zones, which are the triggers; two bars never report to each
@@ -111,7 +112,10 @@ engine::ObjectTemplate NoteTemplate() {
         EmptyObject("tail", &bar.transform());
         engine::SceneObject& mesh = EmptyObject("mesh", &bar.transform(), {-NoteMeshProperties::kWidth / 2, 0, 0});
         mesh.AddComponent<engine::MeshFilter>();
-        mesh.AddComponent<engine::MeshRenderer>();
+        auto& renderer = mesh.AddComponent<engine::MeshRenderer>();
+        renderer.clipSpace = line;
+        renderer.clipNormal = {0, 0, 1};
+        renderer.clipOffset = 0;
         auto& meshProps = mesh.AddComponent<NoteMeshProperties>();
         meshProps.noteCollider = &trigger;
         props.noteMesh = &meshProps;

@@ -19,6 +19,9 @@ struct NotefallLook {
 NotefallLook DefaultNotefallLook();
 
 engine::ObjectTemplate KeyTemplate(const NotefallLook& look);
-engine::ObjectTemplate NoteTemplate();
+// A falling bar. `keyboardLine`: the transform whose local plane z = 0 is the keyboard line;
+// the part of a bar that has passed it (z < 0) is not drawn, so bars run into the keys
+// instead of over them. Null draws whole bars.
+engine::ObjectTemplate NoteTemplate(engine::Transform* keyboardLine = nullptr);
 
 }  // namespace scenes

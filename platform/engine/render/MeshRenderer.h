@@ -2,6 +2,9 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Vector3.h"
 #include "engine/render/Material.h"
 
 namespace engine {
@@ -17,6 +20,13 @@ public:
     }
     std::vector<MaterialPtr> materials;
     int sortingOrder = 0;  // drawn later (on top) when higher, among equal depths
+
+    // With a clip space, only the part of the mesh on one side of a plane of that transform's
+    // local space is drawn: the points p with Dot(clipNormal, p) >= clipOffset there. The plane
+    // follows the transform as it moves; a destroyed transform draws the whole mesh.
+    Ref<Transform> clipSpace;
+    Vector3 clipNormal{0, 0, 1};
+    float clipOffset = 0;
 
 private:
     MaterialPtr material_;

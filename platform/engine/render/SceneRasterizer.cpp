@@ -129,6 +129,17 @@ void SceneRasterizer::DrawMeshes(const Runtime& runtime, const Matrix4x4& viewPr
             worldScratch_[i] = model.MultiplyPoint3x4(mesh.vertices[i]);
             clipScratch_[i] = ToClip(modelViewProjection, mesh.vertices[i]);
         }
+        // Signed distances to the clip plane, measured in the clip space's own coordinates so
+        // any scale or shear of that transform cuts exactly where its local plane lies.
+        const Transform* clipSpace = renderer->clipSpace.Get();
+        if (clipSpace) {
+            const Matrix4x4 toClipSpace = clipSpace->worldToLocalMatrix();
+            sideScratch_.resize(mesh.vertices.size());
+            for (size_t i = 0; i < mesh.vertices.size(); ++i)
+                sideScratch_[i] =
+                    Vector3::Dot(renderer->clipNormal, toClipSpace.MultiplyPoint3x4(worldScratch_[i])) -
+                    renderer->clipOffset;
+        }
         ++stats_.meshes;
 
         const auto count = static_cast<int64_t>(mesh.vertices.size());
@@ -136,30 +147,47 @@ void SceneRasterizer::DrawMeshes(const Runtime& runtime, const Matrix4x4& viewPr
             const int64_t ia = mesh.triangles[t], ib = mesh.triangles[t + 1],
                           ic = mesh.triangles[t + 2];
             if (ia < 0 || ib < 0 || ic < 0 || ia >= count || ib >= count || ic >= count) continue;
-            const auto a = static_cast<size_t>(ia), b = static_cast<size_t>(ib),
-                       c = static_cast<size_t>(ic);
+            const size_t v[3] = {static_cast<size_t>(ia), static_cast<size_t>(ib),
+                                 static_cast<size_t>(ic)};
+            if (clipSpace && sideScratch_[v[0]] < 0 && sideScratch_[v[1]] < 0 &&
+                sideScratch_[v[2]] < 0)
+                continue;  // wholly on the cut side
             ++stats_.triangles;
 
             // Flat shading from the face normal, turned towards the eye (both sides are lit).
-            const Vector3 wa = worldScratch_[a];
+            const Vector3 wa = worldScratch_[v[0]];
             Vector3 normal =
-                Vector3::Cross(worldScratch_[b] - wa, worldScratch_[c] - wa).Normalized();
-            const Vector3 centroid = (wa + worldScratch_[b] + worldScratch_[c]) / 3.0f;
+                Vector3::Cross(worldScratch_[v[1]] - wa, worldScratch_[v[2]] - wa).Normalized();
+            const Vector3 centroid = (wa + worldScratch_[v[1]] + worldScratch_[v[2]]) / 3.0f;
             if (Vector3::Dot(normal, eye - centroid) < 0) normal = -normal;
             const float lambert = std::max(0.0f, Vector3::Dot(normal, options_.lightDirection));
             const float shade = std::min(1.0f, options_.ambient + options_.diffuse * lambert);
             Rgba8 color = ToBytes(base, shade);
             color.a = alpha;
 
-            const Vector4 clip[3] = {clipScratch_[a], clipScratch_[b], clipScratch_[c]};
-            if (alpha == 255) {
-                canvas_.FillTriangle(clip, color, true);
-            } else {
-                translucent_.push_back({{clip[0], clip[1], clip[2]},
-                                        color,
-                                        (clip[0].w + clip[1].w + clip[2].w) / 3.0f,
-                                        renderer->sortingOrder,
-                                        sequence++});
+            const bool cut = clipSpace && (sideScratch_[v[0]] < 0 || sideScratch_[v[1]] < 0 ||
+                                           sideScratch_[v[2]] < 0);
+            if (!cut) {
+                const Vector4 clip[3] = {clipScratch_[v[0]], clipScratch_[v[1]], clipScratch_[v[2]]};
+                EmitTriangle(clip, color, renderer->sortingOrder, sequence);
+                continue;
+            }
+            // The kept side of the triangle: a triangle or a quad (two triangles).
+            Vector3 kept[4];
+            int n = 0;
+            for (int e = 0; e < 3; ++e) {
+                const size_t from = v[e], to = v[(e + 1) % 3];
+                const float df = sideScratch_[from], dt = sideScratch_[to];
+                if (df >= 0) kept[n++] = worldScratch_[from];
+                if ((df >= 0) != (dt >= 0))
+                    kept[n++] = worldScratch_[from] +
+                                (worldScratch_[to] - worldScratch_[from]) * (df / (df - dt));
+            }
+            for (int k = 1; k + 1 < n; ++k) {
+                const Vector4 clip[3] = {ToClip(viewProjection, kept[0]),
+                                         ToClip(viewProjection, kept[k]),
+                                         ToClip(viewProjection, kept[k + 1])};
+                EmitTriangle(clip, color, renderer->sortingOrder, sequence);
             }
         }
     }
@@ -172,6 +200,19 @@ void SceneRasterizer::DrawMeshes(const Runtime& runtime, const Matrix4x4& viewPr
                   return x.sequence < y.sequence;
               });
     for (const Translucent& tri : translucent_) canvas_.FillTriangle(tri.clip, tri.color, false);
+}
+
+void SceneRasterizer::EmitTriangle(const Vector4 (&clip)[3], Rgba8 color, int sortingOrder,
+                                   int& sequence) {
+    if (color.a == 255) {
+        canvas_.FillTriangle(clip, color, true);
+        return;
+    }
+    translucent_.push_back({{clip[0], clip[1], clip[2]},
+                            color,
+                            (clip[0].w + clip[1].w + clip[2].w) / 3.0f,
+                            sortingOrder,
+                            sequence++});
 }
 
 void SceneRasterizer::DrawParticles(const Runtime& runtime, const Matrix4x4& viewProjection) {

@@ -74,6 +74,8 @@ class SceneRasterizer {
     };
 
     void DrawMeshes(const Runtime& runtime, const Matrix4x4& viewProjection, Vector3 eye);
+    // One shaded triangle, opaque at once or kept for the translucent pass.
+    void EmitTriangle(const Vector4 (&clip)[3], Rgba8 color, int sortingOrder, int& sequence);
     void DrawParticles(const Runtime& runtime, const Matrix4x4& viewProjection);
     void DrawLabels(const Runtime& runtime, const Matrix4x4& viewProjection);
     [[nodiscard]] bool EnsureFont();
@@ -90,6 +92,7 @@ class SceneRasterizer {
     std::vector<Label> labels_;
     std::vector<Vector4> clipScratch_;
     std::vector<Vector3> worldScratch_;
+    std::vector<float> sideScratch_;  // signed distances to a renderer's clip plane
 };
 
 }  // namespace engine

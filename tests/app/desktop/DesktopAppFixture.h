@@ -32,14 +32,16 @@ namespace desktop_app_test {
 
 using window_test::XvfbDisplay;
 
-// 88 steady tones "A0" ... "C8", long enough to hear a pedal hold them.
-inline std::vector<Sound> Tones(int sampleRate, double seconds = 1.0) {
+// 88 steady tones "A0" ... "C8", one shared clip. The live device plays in wall-clock time,
+// which on a loaded machine runs far ahead of the stepped frames, so they last long enough that
+// a held or pedalled note is still sounding when a test looks.
+inline std::vector<Sound> Tones(int sampleRate, double seconds = 30.0) {
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->sampleRate = sampleRate;
+    clip->channels = 1;
+    clip->samples.assign(static_cast<size_t>(sampleRate * seconds), 0.2f);
     std::vector<Sound> sounds;
     for (int i = 0; i < engine::PianoSampleBank::kKeyCount; ++i) {
-        auto clip = std::make_shared<engine::AudioClip>();
-        clip->sampleRate = sampleRate;
-        clip->channels = 1;
-        clip->samples.assign(static_cast<size_t>(sampleRate * seconds), 0.2f);
         Sound s;
         s.name = engine::PianoSampleBank::KeyName(i);
         s.clip = clip;

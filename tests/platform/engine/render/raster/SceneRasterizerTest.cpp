@@ -186,6 +186,55 @@ TEST(SceneRasterizerTest, MeshesThroughTheCameraAreClippedNotProjectedThroughInf
     }
 }
 
+// A red square facing the camera, cut by the plane x = cut of a separate transform's space.
+int RedColumnsLeftOf(int x, const RasterImage& img) {
+    return CountPixels(img, [](Rgba8 p) { return p.r > 60 && p.g == 0; }, 0, 0, x, kH - 1);
+}
+
+TEST(SceneRasterizerTest, AClipPlaneCutsTheMeshWhereItsSpaceSaysAndFollowsIt) {
+    Runtime rt;
+    Camera& cam = AddCamera(rt, {0, 0, 0});
+    MeshRenderer& square = AddFacingQuad(rt, "square", {0, 0, 3}, 2, Color::Red());
+    SceneObject& line = rt.CreateObject("line");
+    square.clipSpace = &line.transform();
+    square.clipNormal = {1, 0, 0};  // keep x >= clipOffset of the line's space
+    SceneRasterizer raster;
+    const int middle = kW / 2;
+
+    struct Case {
+        Vector3 linePosition;
+        float offset;
+        bool leftHalfDrawn, rightHalfDrawn;
+    } cases[] = {
+        {{0, 0, 0}, 0, false, true},      // through the middle: the right half stays
+        {{-5, 0, 0}, 0, true, true},      // left of the whole square: nothing is cut
+        {{0, 0, 0}, 5, false, false},     // the offset moves the plane right of it all
+        {{-0.5f, 0, 0}, 0.5f, false, true},  // moved and offset back to the middle
+    };
+    for (const Case& c : cases) {
+        line.transform().localPosition = c.linePosition;
+        square.clipOffset = c.offset;
+        RasterImage img = raster.Render(rt, cam, kW, kH);
+        EXPECT_EQ(RedColumnsLeftOf(middle - 3, img) > 0, c.leftHalfDrawn) << c.linePosition.x << "+" << c.offset;
+        EXPECT_EQ(CountPixels(img, [](Rgba8 p) { return p.r > 60 && p.g == 0; }, middle + 3) > 0,
+                  c.rightHalfDrawn)
+            << c.linePosition.x << "+" << c.offset;
+    }
+
+    // A scaled space cuts where its own coordinates put the plane: x = 0.6 local is x = 1.2
+    // world, beyond the square's right edge, so nothing is left.
+    line.transform().localPosition = {0, 0, 0};
+    line.transform().localScale = {2, 2, 2};
+    square.clipOffset = 0.6f;
+    EXPECT_EQ(CountPixels(raster.Render(rt, cam, kW, kH), [](Rgba8 p) { return p.r > 60 && p.g == 0; }), 0);
+
+    // The space destroyed: the whole square again.
+    rt.Destroy(&line);
+    rt.Frame(0.01);
+    RasterImage whole = raster.Render(rt, cam, kW, kH);
+    EXPECT_GT(RedColumnsLeftOf(middle - 3, whole), 0);
+}
+
 TEST(SceneRasterizerTest, MalformedMeshDataIsSkippedTriangleByTriangle) {
     Runtime rt;
     Camera& cam = AddCamera(rt, {0, 0, 0});
