@@ -5,11 +5,13 @@
 #include "app/content/JoystickConfigs.h"
 #include "app/core/audio/SoundLibrary.h"
 #include "app/core/session/GameManager.h"
+#include "app/desktop/MidiSettingsPanel.h"
 #include "app/desktop/PageCamera.h"
 #include "app/desktop/PlayHud.h"
 #include "app/jobs/RenderAudioJob.h"
 #include "app/jobs/SongDocumentFile.h"
 #include "app/jobs/SongEntry.h"
+#include "app/scenes/DashboardScene.h"
 #include "app/scenes/SceneList.h"
 #include "app/services/AmplitudeController.h"
 #include "app/services/StoreSong.h"
@@ -109,15 +111,35 @@ bool DesktopApp::OpenWindow(const DesktopAppOptions& options) {
 }
 
 void DesktopApp::OpenMidi(std::string spec) {
+    midiSpec_ = spec;
+    midiError_.clear();
     if (spec.empty()) return;
     desktop::MidiSource::OpenResult opened = desktop::MidiSource::Open(spec);
     if (!opened.source) {
+        midiError_ = opened.error;
         err_ << "clavora: MIDI keyboard \"" << spec << "\": " << opened.error
              << " (playing without it; the PC keyboard and the mouse still play)\n";
         return;
     }
     midiIn_ = std::move(opened.source);
     midiConnected_ = midiIn_->IsConnected();
+}
+
+void DesktopApp::ChooseMidi(const std::string& spec) {
+    midi_.ReleaseAll();
+    midiIn_.reset();
+    midiConnected_ = false;
+    store_.SetString(kMidiInputKey, spec);
+    // Kept at once, not only when the window closes.
+    if (auto st = store_.Save(); !st.ok) err_ << "clavora: cannot save the settings: " << st.error << "\n";
+    OpenMidi(spec);
+}
+
+std::string DesktopApp::MidiStatus() const {
+    if (midiSpec_.empty()) return "No MIDI keyboard: the PC keyboard and the mouse play";
+    if (!midiIn_) return "MIDI keyboard \"" + midiSpec_ + "\": " + midiError_;
+    if (midiIn_->IsConnected()) return "Playing with " + midiIn_->Name();
+    return midiIn_->Name() + " is not connected; it plays as soon as it is there";
 }
 
 int DesktopApp::Run() {
@@ -176,6 +198,14 @@ void DesktopApp::FollowScene() {
         game->gameDiff = GameDiff::Idle;
     }
     if (!hud_ && OnScreenKeyPress::KeyboardShown()) hud_ = &PlayHud::Create(piano_);
+    if (!midiPanel_ && Runtime().ActiveScene().name() == scenes::kDashboardScene)
+        if (engine::SceneObject* page = Runtime().Find("Page: Settings")) {
+            MidiSettingsPanel::Hooks hooks;
+            hooks.current = [this] { return midiSpec_; };
+            hooks.status = [this] { return MidiStatus(); };
+            hooks.choose = [this](const std::string& spec) { ChooseMidi(spec); };
+            midiPanel_ = &MidiSettingsPanel::Create(page->transform(), std::move(hooks));
+        }
 }
 
 void DesktopApp::OnExit() {

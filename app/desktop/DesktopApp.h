@@ -6,7 +6,8 @@
 // through the touch path; the play scenes get a score overlay (PlayHud).
 //
 // Each frame, before the runtime's: the audio device drops finished clips, the app's quit
-// request ends the loop, the MIDI source is polled, the key labels and overlay follow the scene.
+// request ends the loop, the MIDI source is polled, the key labels and overlay follow the scene
+// (the dashboard's settings page gets the MIDI keyboard choice, MidiSettingsPanel).
 // When the loop ends (window closed, Ctrl+C, the app's quit) held keys are lifted and the
 // settings store is saved.
 #include <iosfwd>
@@ -33,6 +34,7 @@
 #include "engine/ui/UiEventSystem.h"
 #include "sdk/analytics/RecordingAnalyticsClient.h"
 
+class MidiSettingsPanel;
 class PlayHud;
 
 class DesktopApp {
@@ -67,6 +69,12 @@ class DesktopApp {
     [[nodiscard]] const KeyLabels& Labels() const { return labels_; }
     [[nodiscard]] desktop::MidiSource* MidiIn() { return midiIn_.get(); }
     [[nodiscard]] engine::SettingsStore& Settings() { return store_; }
+    // Plays with the MIDI keyboard `spec` names (as --midi-in does; empty: none) from now on,
+    // and keeps the choice for the next start.
+    void ChooseMidi(const std::string& spec);
+    // What the MIDI keyboard does now, in a line for the learner.
+    [[nodiscard]] std::string MidiStatus() const;
+    [[nodiscard]] MidiSettingsPanel* MidiPanel() { return midiPanel_.Get(); }
 
   private:
     DesktopApp(const DesktopAppOptions& options, std::ostream& err);
@@ -101,7 +109,10 @@ class DesktopApp {
     MidiKeyPress midi_{keys_};
     KeyLabels labels_{piano_};
     std::unique_ptr<desktop::MidiSource> midiIn_;
+    std::string midiSpec_;   // what was asked for
+    std::string midiError_;  // why it could not be opened
     bool midiConnected_ = false;
+    engine::Ref<MidiSettingsPanel> midiPanel_;
     engine::Ref<PlayHud> hud_;
     Joystick::PianoSong defaultSong_;  // played until the learner picks a song
     bool songChosen_ = false;

@@ -106,10 +106,14 @@ class DesktopAppTest : public ::testing::Test {
     void ClickWidget(const engine::Component& widget) {
         const auto centre = engine::UiTestDriver::CenterOf(widget);
         ASSERT_TRUE(centre) << widget.gameObject().name << " has no rect";
+        ClickAt(*centre);
+    }
+    // A left click at a point of the UI's screen (y up), as the window system reports it.
+    void ClickAt(engine::Vector2 point) {
         const desktop::ScreenMapping& m = app_->Shell().Window().Mapping();
-        const int x = static_cast<int>(centre->x / m.ScaleX());
+        const int x = static_cast<int>(point.x / m.ScaleX());
         const int y =
-            static_cast<int>((static_cast<float>(m.drawableHeight) - centre->y) / m.ScaleY());
+            static_cast<int>((static_cast<float>(m.drawableHeight) - point.y) / m.ScaleY());
         for (bool down : {true, false}) {
             SDL_Event e{};
             e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;

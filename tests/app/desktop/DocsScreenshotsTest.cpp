@@ -1,5 +1,5 @@
 // Pictures of the running app for the documentation, taken from the window under Xvfb: the
-// first page, the song popup, the middle of a song played by the scripted learner, and the
+// first page, the settings page, the song popup, the middle of a song played by the scripted learner, and the
 // results. Runs only when CLAVORA_SCREENSHOT_DIR names the folder to write them to:
 //   CLAVORA_SCREENSHOT_DIR=$PWD/docs/screenshots build/tests/test_app
 //   --gtest_filter='DocsScreenshots*'
@@ -33,6 +33,11 @@ TEST_F(DocsScreenshots, OfTheAppFromTheFirstPageToTheResults) {
     ASSERT_NO_FATAL_FAILURE(OpenDashboard());
     StepFrames(10);
     ASSERT_NO_FATAL_FAILURE(Shot(dir, "dashboard.png"));
+    ASSERT_NO_FATAL_FAILURE(Click("Menu: Settings"));
+    StepFrames(40);
+    ASSERT_NO_FATAL_FAILURE(Shot(dir, "settings.png"));
+    ASSERT_NO_FATAL_FAILURE(Click("Menu: Welcome"));
+    StepFrames(40);
 
     ASSERT_NO_FATAL_FAILURE(TapFirstSong());
     ASSERT_NO_FATAL_FAILURE(Click("Link: On-screen piano"));

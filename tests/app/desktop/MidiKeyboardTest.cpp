@@ -11,6 +11,7 @@
 
 #include "DesktopAppFixture.h"
 #include "app/core/audio/NotefallAudio.h"
+#include "app/desktop/MidiSettingsPanel.h"
 #include "engine/settings/SettingsStore.h"
 
 #ifdef CLAVORA_HAVE_RTMIDI
@@ -163,6 +164,59 @@ TEST_F(MidiKeyboardTest, TheSavedChoiceIsUsedAndAMissingDeviceIsAMessage) {
     EXPECT_NE(messages_.str().find("MIDI keyboard"), std::string::npos) << messages_.str();
     EXPECT_NE(messages_.str().find("playing without it"), std::string::npos) << messages_.str();
     ASSERT_NO_FATAL_FAILURE(OpenDashboard()) << "the app runs on without the device";
+}
+
+// The settings page lists the keyboard in use and "None"; choosing takes effect at once and is
+// kept for the next start.
+TEST_F(MidiKeyboardTest, TheSettingsPageChoosesTheKeyboardAndKeepsTheChoice) {
+    const auto fifo = MakeFifo();
+    const std::string spec = "raw:" + fifo.string();
+    ASSERT_NO_FATAL_FAILURE(Open(spec));
+    ASSERT_NO_FATAL_FAILURE(OpenDashboard());
+    ASSERT_NO_FATAL_FAILURE(Click("Menu: Settings"));
+    StepFrames(40);  // the page slides in
+    MidiSettingsPanel* panel = app_->MidiPanel();
+    ASSERT_NE(panel, nullptr);
+    engine::Dropdown& list = *panel->dropdown.Get();
+    ASSERT_TRUE(engine::UiTestDriver::IsReachable(list));
+    const auto& choices = panel->Choices();
+    ASSERT_GE(choices.size(), 2u);
+    EXPECT_EQ(choices.front().label, MidiSettingsPanel::kNone);
+    const auto row = [&](const std::string& wanted) {
+        for (size_t i = 0; i < choices.size(); ++i)
+            if (choices[i].spec == wanted) return static_cast<int>(i);
+        return -1;
+    };
+    ASSERT_GE(row(spec), 0) << "the keyboard in use is listed";
+    EXPECT_EQ(list.value(), row(spec));
+    ASSERT_TRUE(StepUntil([&] { return app_->MidiIn() && app_->MidiIn()->IsConnected(); }));
+    StepFrames(1);
+    EXPECT_EQ(panel->status->text, "Playing with " + spec);
+
+    // A click opens the list, a click on a row chooses it.
+    const auto choose = [&](int index) {
+        ASSERT_NO_FATAL_FAILURE(ClickWidget(list));
+        ASSERT_TRUE(list.expanded);
+        const auto point = engine::UiTestDriver::PointIn(list, {0.5f, -0.5f - static_cast<float>(index)});
+        ASSERT_NO_FATAL_FAILURE(ClickAt(*point));
+        EXPECT_FALSE(list.expanded);
+        EXPECT_EQ(list.value(), index);
+    };
+    ASSERT_NO_FATAL_FAILURE(choose(0));
+    EXPECT_EQ(app_->MidiIn(), nullptr);
+    EXPECT_EQ(app_->Settings().GetString(DesktopApp::kMidiInputKey, "unset"), "");
+    EXPECT_EQ(panel->status->text.rfind("No MIDI keyboard", 0), 0u) << panel->status->text;
+
+    ASSERT_NO_FATAL_FAILURE(choose(row(spec)));
+    ASSERT_NE(app_->MidiIn(), nullptr) << messages_.str();
+    EXPECT_TRUE(StepUntil([&] { return app_->MidiIn()->IsConnected(); }));
+    EXPECT_EQ(app_->Settings().GetString(DesktopApp::kMidiInputKey), spec);
+
+    // The next start without --midi-in plays with the kept choice.
+    app_.reset();
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NE(app_->MidiIn(), nullptr);
+    EXPECT_EQ(app_->MidiIn()->Name(), spec);
 }
 
 #ifdef CLAVORA_HAVE_RTMIDI
