@@ -69,12 +69,18 @@ void MidiKeyPress::Handle(const desktop::MidiEvent& event) {
             if (keys_.Press(kFirstFinger + event.number, note)) {
                 ++presses_;
                 state_->velocity[note] = static_cast<float>(event.value);
+            } else if (NotefallAudio* audio = NotefallAudio::instance.Get();
+                       audio && !keys_.IsDown(kFirstFinger + event.number)) {
+                audio->Play(note, static_cast<float>(event.value));
+                soundOnly_.insert(note);
             }
             return;
         }
         case desktop::MidiEventType::NoteOff: {
             const std::string note = NoteName(event.number);
-            if (note.empty() || !keys_.Release(kFirstFinger + event.number)) return;
+            if (note.empty()) return;
+            const bool keyUp = keys_.Release(kFirstFinger + event.number);
+            if (!keyUp && soundOnly_.erase(note) == 0) return;
             if (sustain_)
                 sustained_.insert(note);
             else
@@ -122,6 +128,8 @@ void MidiKeyPress::AdvanceDamping(double dt) {
 void MidiKeyPress::ReleaseAll() {
     for (int n = kFirstMidi; n <= kLastMidi; ++n)
         if (keys_.Release(kFirstFinger + n)) Damp(NoteName(n));
+    for (const std::string& note : soundOnly_) Damp(note);
+    soundOnly_.clear();
     sustain_ = false;
     for (const std::string& note : sustained_) Damp(note);
     sustained_.clear();

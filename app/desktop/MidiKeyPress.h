@@ -9,7 +9,8 @@
 // note's voice is set as it starts), and a released note is damped over kDampSeconds as a
 // piano's damper would, unless the sustain pedal (controller 64) is down: then it rings on
 // until the pedal comes up. The key itself is up for scoring as soon as it is released, pedal
-// or not.
+// or not. A note whose key cannot be touched now (no song playing, or the key outside the view)
+// is still heard, at its velocity, with the same damping and pedal; it scores nothing.
 #include <map>
 #include <memory>
 #include <set>
@@ -45,6 +46,7 @@ class MidiKeyPress {
     [[nodiscard]] int Presses() const { return presses_; }
     // Notes released while the pedal is down, still ringing.
     [[nodiscard]] const std::set<std::string>& Sustained() const { return sustained_; }
+    [[nodiscard]] const std::set<std::string>& SoundOnly() const { return soundOnly_; }
     // Notes being damped now.
     [[nodiscard]] std::set<std::string> Damping() const;
 
@@ -65,6 +67,7 @@ class MidiKeyPress {
     std::shared_ptr<SoundState> state_ = std::make_shared<SoundState>();
     engine::Ref<NotefallAudio> listening_;
     std::set<std::string> sustained_;
+    std::set<std::string> soundOnly_;  // held notes heard without a key pressed
     bool sustain_ = false;
     int presses_ = 0;
 };

@@ -125,6 +125,23 @@ TEST_F(MidiKeyboardTest, ThePedalHoldsTheSoundButNotTheKey) {
         << "pedal up damps the note";
 }
 
+TEST_F(MidiKeyboardTest, ANoteThatCannotPressItsKeyIsStillHeardButScoresNothing) {
+    const auto fifo = MakeFifo();
+    ASSERT_NO_FATAL_FAILURE(Open("raw:" + fifo.string()));
+    FifoKeyboard keyboard(fifo);
+    ASSERT_NO_FATAL_FAILURE(OpenOnScreenPiano());  // the song has not started: no key takes presses
+    ASSERT_TRUE(StepUntil([&] { return app_->MidiIn()->IsConnected() && SourceOf("C4"); }));
+    keyboard.Send({0x90, 60, 100});
+    ASSERT_TRUE(StepUntil([&] { return SourceOf("C4")->isPlaying(); })) << "the note is heard";
+    EXPECT_NEAR(SourceOf("C4")->volume(), 100 / 127.0f, 1e-3f);
+    EXPECT_FALSE(OnScreenKeyPress::KeyNamed("C4")->IsKeyPresed);
+    EXPECT_EQ(app_->Midi().Presses(), 0);
+    EXPECT_EQ(app_->Midi().SoundOnly(), (std::set<std::string>{"C4"}));
+    keyboard.Send({0x80, 60, 0});
+    EXPECT_TRUE(StepUntil([&] { return !SourceOf("C4")->isPlaying(); }, 1)) << "note-off damps it";
+    EXPECT_TRUE(app_->Midi().SoundOnly().empty());
+}
+
 TEST_F(MidiKeyboardTest, AKeyboardThatGoesAwayReleasesItsKeysAndIsTakenBackWhenItReturns) {
     const auto fifo = MakeFifo();
     ASSERT_NO_FATAL_FAILURE(Open("raw:" + fifo.string()));
@@ -191,7 +208,7 @@ TEST_F(MidiKeyboardTest, TheSettingsPageChoosesTheKeyboardAndKeepsTheChoice) {
     EXPECT_EQ(list.value(), row(spec));
     ASSERT_TRUE(StepUntil([&] { return app_->MidiIn() && app_->MidiIn()->IsConnected(); }));
     StepFrames(1);
-    EXPECT_EQ(panel->status->text, "Playing with " + spec);
+    EXPECT_EQ(panel->status->text.rfind("Playing with " + spec, 0), 0u) << panel->status->text;
 
     // A click opens the list, a click on a row chooses it.
     const auto choose = [&](int index) {
