@@ -110,14 +110,14 @@ bool DesktopApp::OpenWindow(const DesktopAppOptions& options) {
     return true;
 }
 
-void DesktopApp::OpenMidi(std::string spec) {
-    midiSpec_ = spec;
+void DesktopApp::OpenMidi(std::string input) {
+    midiInput_ = input;
     midiError_.clear();
-    if (spec.empty()) return;
-    desktop::MidiSource::OpenResult opened = desktop::MidiSource::Open(spec);
+    if (input.empty()) return;
+    desktop::MidiSource::OpenResult opened = desktop::MidiSource::Open(input);
     if (!opened.source) {
         midiError_ = opened.error;
-        err_ << "clavora: MIDI keyboard \"" << spec << "\": " << opened.error
+        err_ << "clavora: MIDI keyboard \"" << input << "\": " << opened.error
              << " (playing without it; the PC keyboard and the mouse still play)\n";
         return;
     }
@@ -125,19 +125,19 @@ void DesktopApp::OpenMidi(std::string spec) {
     midiConnected_ = midiIn_->IsConnected();
 }
 
-void DesktopApp::ChooseMidi(const std::string& spec) {
+void DesktopApp::ChooseMidi(const std::string& input) {
     midi_.ReleaseAll();
     midiIn_.reset();
     midiConnected_ = false;
-    store_.SetString(kMidiInputKey, spec);
+    store_.SetString(kMidiInputKey, input);
     // Kept at once, not only when the window closes.
     if (auto st = store_.Save(); !st.ok) err_ << "clavora: cannot save the settings: " << st.error << "\n";
-    OpenMidi(spec);
+    OpenMidi(input);
 }
 
 std::string DesktopApp::MidiStatus() const {
-    if (midiSpec_.empty()) return "No MIDI keyboard: the PC keyboard and the mouse play";
-    if (!midiIn_) return "MIDI keyboard \"" + midiSpec_ + "\": " + midiError_;
+    if (midiInput_.empty()) return "No MIDI keyboard: the PC keyboard and the mouse play";
+    if (!midiIn_) return "MIDI keyboard \"" + midiInput_ + "\": " + midiError_;
     if (midiIn_->IsConnected()) return "Playing with " + midiIn_->Name();
     return midiIn_->Name() + " is not connected; it plays as soon as it is there";
 }
@@ -201,9 +201,9 @@ void DesktopApp::FollowScene() {
     if (!midiPanel_ && Runtime().ActiveScene().name() == scenes::kDashboardScene)
         if (engine::SceneObject* page = Runtime().Find("Page: Settings")) {
             MidiSettingsPanel::Hooks hooks;
-            hooks.current = [this] { return midiSpec_; };
+            hooks.current = [this] { return midiInput_; };
             hooks.status = [this] { return MidiStatus(); };
-            hooks.choose = [this](const std::string& spec) { ChooseMidi(spec); };
+            hooks.choose = [this](const std::string& input) { ChooseMidi(input); };
             midiPanel_ = &MidiSettingsPanel::Create(page->transform(), std::move(hooks));
         }
 }

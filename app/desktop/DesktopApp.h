@@ -69,9 +69,9 @@ class DesktopApp {
     [[nodiscard]] const KeyLabels& Labels() const { return labels_; }
     [[nodiscard]] desktop::MidiSource* MidiIn() { return midiIn_.get(); }
     [[nodiscard]] engine::SettingsStore& Settings() { return store_; }
-    // Plays with the MIDI keyboard `spec` names (as --midi-in does; empty: none) from now on,
+    // Plays with the MIDI keyboard `input` names (as --midi-in does; empty: none) from now on,
     // and keeps the choice for the next start.
-    void ChooseMidi(const std::string& spec);
+    void ChooseMidi(const std::string& input);
     // What the MIDI keyboard does now, in a line for the learner.
     [[nodiscard]] std::string MidiStatus() const;
     [[nodiscard]] MidiSettingsPanel* MidiPanel() { return midiPanel_.Get(); }
@@ -79,7 +79,7 @@ class DesktopApp {
   private:
     DesktopApp(const DesktopAppOptions& options, std::ostream& err);
     [[nodiscard]] bool OpenWindow(const DesktopAppOptions& options);
-    void OpenMidi(std::string spec);
+    void OpenMidi(std::string input);
     void OnFrame(double dt);
     void PollMidi(double dt);
     void FollowScene();
@@ -109,7 +109,7 @@ class DesktopApp {
     MidiKeyPress midi_{keys_};
     KeyLabels labels_{piano_};
     std::unique_ptr<desktop::MidiSource> midiIn_;
-    std::string midiSpec_;   // what was asked for
+    std::string midiInput_;   // what was asked for
     std::string midiError_;  // why it could not be opened
     bool midiConnected_ = false;
     engine::Ref<MidiSettingsPanel> midiPanel_;

@@ -32,7 +32,7 @@ void MidiSettingsPanel::Refresh() {
     choices_.insert(choices_.end(), list.devices.begin(), list.devices.end());
     const std::string current = hooks_.current ? hooks_.current() : std::string();
     auto it = std::find_if(choices_.begin(), choices_.end(),
-                           [&](const desktop::MidiDeviceChoice& c) { return c.spec == current; });
+                           [&](const desktop::MidiDeviceChoice& c) { return c.input == current; });
     if (it == choices_.end()) {
         // Kept in the list while it is away, so the choice stays visible and can be taken back.
         choices_.push_back({current, current.starts_with("raw:") ? current.substr(4) : current});
@@ -46,7 +46,7 @@ void MidiSettingsPanel::Refresh() {
 
 void MidiSettingsPanel::OnChosen(int index) {
     if (index < 0 || index >= static_cast<int>(choices_.size()) || !hooks_.choose) return;
-    hooks_.choose(choices_[static_cast<size_t>(index)].spec);
+    hooks_.choose(choices_[static_cast<size_t>(index)].input);
 }
 
 void MidiSettingsPanel::Update() {

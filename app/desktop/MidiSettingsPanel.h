@@ -18,7 +18,7 @@ class MidiSettingsPanel : public engine::Component {
     static constexpr const char* kNone = "None";
 
     struct Hooks {
-        std::function<std::string()> current;         // the chosen spec, empty for none
+        std::function<std::string()> current;         // the chosen input, empty for none
         std::function<std::string()> status;          // what plays now, for the learner
         std::function<void(const std::string&)> choose;  // a new choice (empty: none)
         std::function<desktop::MidiDeviceList()> list = desktop::ListMidiDevices;

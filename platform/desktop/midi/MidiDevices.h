@@ -9,7 +9,7 @@
 namespace desktop {
 
 struct MidiDeviceChoice {
-    std::string spec;   // for MidiSource::Open and --midi-in: "raw:/dev/midi1", or a port name
+    std::string input;   // for MidiSource::Open and --midi-in: "raw:/dev/midi1", or a port name
     std::string label;  // what a list shows
 };
 

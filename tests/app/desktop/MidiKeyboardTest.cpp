@@ -187,8 +187,8 @@ TEST_F(MidiKeyboardTest, TheSavedChoiceIsUsedAndAMissingDeviceIsAMessage) {
 // kept for the next start.
 TEST_F(MidiKeyboardTest, TheSettingsPageChoosesTheKeyboardAndKeepsTheChoice) {
     const auto fifo = MakeFifo();
-    const std::string spec = "raw:" + fifo.string();
-    ASSERT_NO_FATAL_FAILURE(Open(spec));
+    const std::string input = "raw:" + fifo.string();
+    ASSERT_NO_FATAL_FAILURE(Open(input));
     ASSERT_NO_FATAL_FAILURE(OpenDashboard());
     ASSERT_NO_FATAL_FAILURE(Click("Menu: Settings"));
     StepFrames(40);  // the page slides in
@@ -201,14 +201,14 @@ TEST_F(MidiKeyboardTest, TheSettingsPageChoosesTheKeyboardAndKeepsTheChoice) {
     EXPECT_EQ(choices.front().label, MidiSettingsPanel::kNone);
     const auto row = [&](const std::string& wanted) {
         for (size_t i = 0; i < choices.size(); ++i)
-            if (choices[i].spec == wanted) return static_cast<int>(i);
+            if (choices[i].input == wanted) return static_cast<int>(i);
         return -1;
     };
-    ASSERT_GE(row(spec), 0) << "the keyboard in use is listed";
-    EXPECT_EQ(list.value(), row(spec));
+    ASSERT_GE(row(input), 0) << "the keyboard in use is listed";
+    EXPECT_EQ(list.value(), row(input));
     ASSERT_TRUE(StepUntil([&] { return app_->MidiIn() && app_->MidiIn()->IsConnected(); }));
     StepFrames(1);
-    EXPECT_EQ(panel->status->text.rfind("Playing with " + spec, 0), 0u) << panel->status->text;
+    EXPECT_EQ(panel->status->text.rfind("Playing with " + input, 0), 0u) << panel->status->text;
 
     // A click opens the list, a click on a row chooses it.
     const auto choose = [&](int index) {
@@ -224,16 +224,16 @@ TEST_F(MidiKeyboardTest, TheSettingsPageChoosesTheKeyboardAndKeepsTheChoice) {
     EXPECT_EQ(app_->Settings().GetString(DesktopApp::kMidiInputKey, "unset"), "");
     EXPECT_EQ(panel->status->text.rfind("No MIDI keyboard", 0), 0u) << panel->status->text;
 
-    ASSERT_NO_FATAL_FAILURE(choose(row(spec)));
+    ASSERT_NO_FATAL_FAILURE(choose(row(input)));
     ASSERT_NE(app_->MidiIn(), nullptr) << messages_.str();
     EXPECT_TRUE(StepUntil([&] { return app_->MidiIn()->IsConnected(); }));
-    EXPECT_EQ(app_->Settings().GetString(DesktopApp::kMidiInputKey), spec);
+    EXPECT_EQ(app_->Settings().GetString(DesktopApp::kMidiInputKey), input);
 
     // The next start without --midi-in plays with the kept choice.
     app_.reset();
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_NE(app_->MidiIn(), nullptr);
-    EXPECT_EQ(app_->MidiIn()->Name(), spec);
+    EXPECT_EQ(app_->MidiIn()->Name(), input);
 }
 
 #ifdef CLAVORA_HAVE_RTMIDI

@@ -18,13 +18,13 @@ TEST(MidiDevicesTest, RawDevicesAreFoundByTheirNamesOnly) {
                              "snd/pcmC0D0p", "snd/midiCxD0", "snd/seq", "dsp"})
         std::ofstream(dev.Path() / name).put('\n');
 
-    std::vector<std::string> specs;
+    std::vector<std::string> inputs;
     for (const auto& d : desktop::RawMidiDevices(dev.Path())) {
-        specs.push_back(d.spec);
-        EXPECT_EQ("raw:" + d.label, d.spec);
+        inputs.push_back(d.input);
+        EXPECT_EQ("raw:" + d.label, d.input);
     }
     const std::string root = dev.Path().string();
-    EXPECT_EQ(specs, (std::vector<std::string>{"raw:" + root + "/midi1", "raw:" + root + "/midi10",
+    EXPECT_EQ(inputs, (std::vector<std::string>{"raw:" + root + "/midi1", "raw:" + root + "/midi10",
                                                "raw:" + root + "/snd/midiC1D0"}));
     EXPECT_TRUE(desktop::RawMidiDevices(dev.Path() / "missing").empty());
 }
