@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/desktop/window/XvfbDisplay.h"
+#include "platform/desktop/window/XvfbTest.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -41,15 +41,9 @@ std::pair<uint32_t, uint32_t> PngSize(const std::filesystem::path& path) {
     return {be(16), be(20)};
 }
 
-class ClavoraWindowProcessTest : public ::testing::Test {
+// The suite's display is the base's; the app runs in a child process with its own environment.
+class ClavoraWindowProcessTest : public window_test::XvfbTest {
   protected:
-    static void SetUpTestSuite() {
-        if (window_test::XvfbDisplay::Installed()) display_ = new window_test::XvfbDisplay();
-    }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
     void SetUp() override {
         // libdbus keeps its shared connection's buffer until the process ends (SDL never shuts
         // it down); a sanitised build must not take that for a leak of ours.
@@ -106,7 +100,6 @@ class ClavoraWindowProcessTest : public ::testing::Test {
         return display_ && display_->Ok();
     }
 
-    static inline window_test::XvfbDisplay* display_ = nullptr;
     testing_support::TempDir dir_;
 };
 

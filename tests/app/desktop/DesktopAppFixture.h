@@ -1,6 +1,6 @@
 #pragma once
-// The whole desktop app in a window on a private Xvfb display (the window tests' XvfbDisplay,
-// tests/platform/desktop/window/XvfbDisplay.h): software renderer, no vsync, the silent "dummy"
+// The whole desktop app in a window on a private Xvfb display (the window tests' XvfbTest,
+// tests/platform/desktop/window/XvfbTest.h): software renderer, no vsync, the silent "dummy"
 // audio driver, plain tones for the piano, and a scratch data directory. Helpers act as a
 // learner does, through SDL's own event queue: clicks at a button's centre, keys by position.
 #include <SDL2/SDL.h>
@@ -25,12 +25,11 @@
 #include "engine/settings/DataDirectory.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiTestDriver.h"
-#include "platform/desktop/window/XvfbDisplay.h"
+#include "platform/desktop/window/XvfbTest.h"
 #include "support/TempDir.h"
 
 namespace desktop_app_test {
 
-using window_test::XvfbDisplay;
 
 // 88 steady tones "A0" ... "C8", one shared clip. The live device plays in wall-clock time,
 // which on a loaded machine runs far ahead of the stepped frames, so they last long enough that
@@ -50,24 +49,11 @@ inline std::vector<Sound> Tones(int sampleRate, double seconds = 30.0) {
     return sounds;
 }
 
-class DesktopAppTest : public ::testing::Test {
+class DesktopAppTest : public window_test::XvfbTest {
   protected:
-    static void SetUpTestSuite() {
-        if (XvfbDisplay::Installed()) display_ = new XvfbDisplay();
-    }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
-
     void SetUp() override {
-        if (!XvfbDisplay::Installed())
-            GTEST_SKIP() << window_test::kXvfbPath
-                         << " is missing: the window tests need a virtual display";
-        ASSERT_TRUE(display_ && display_->Ok()) << (display_ ? display_->Error() : "no Xvfb");
-        setenv("DISPLAY", display_->Name().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        UseDisplay();
+        if (IsSkipped() || HasFatalFailure()) return;
         engine::DataDirectory::Override(data_.Path());
     }
 
@@ -223,7 +209,6 @@ class DesktopAppTest : public ::testing::Test {
                                                   : -1;
     }
 
-    static inline XvfbDisplay* display_ = nullptr;
     testing_support::TempDir data_;
     std::ostringstream messages_;
     std::unique_ptr<DesktopApp> app_;

@@ -10,30 +10,18 @@
 #include <memory>
 #include <string>
 
-#include "XvfbDisplay.h"
+#include "XvfbTest.h"
 #include "desktop/window/DesktopShell.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
 
 namespace window_test {
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public XvfbTest {
   protected:
-    static void SetUpTestSuite() {
-        if (XvfbDisplay::Installed()) display_ = new XvfbDisplay();
-    }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
-
     void SetUp() override {
-        if (!XvfbDisplay::Installed())
-            GTEST_SKIP() << kXvfbPath << " is missing: the window tests need a virtual display";
-        ASSERT_TRUE(display_ && display_->Ok()) << (display_ ? display_->Error() : "no Xvfb");
-        setenv("DISPLAY", display_->Name().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        UseDisplay();
+        if (IsSkipped() || HasFatalFailure()) return;
         rt_ = std::make_unique<engine::Runtime>();
         input_ = std::make_unique<engine::InputSystem>();
         rt_->AddSystem(input_.get());
@@ -116,7 +104,6 @@ class ShellTest : public ::testing::Test {
         return done();
     }
 
-    static inline XvfbDisplay* display_ = nullptr;
     std::unique_ptr<engine::Runtime> rt_;
     std::unique_ptr<engine::InputSystem> input_;
     std::unique_ptr<desktop::DesktopShell> shell_;
