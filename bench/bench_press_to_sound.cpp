@@ -1,6 +1,7 @@
 // Press-to-sound latency of the live audio path, and what one device buffer costs to render.
 //
-// A thread stands in for the SDL callback: on a steady 256-frame/48 kHz clock it calls
+// A thread stands in for the SDL callback: on a steady clock of one device buffer (128 frames at
+// 48 kHz, the app's default, or the 256 it falls back to) it calls
 // RealtimeMixer::Fill and looks for the first non-zero sample. The benchmark thread plays the
 // main loop: at a random moment within the device period it sends a scripted key press through
 // the command queue, then waits for that thread to hear it. The latency measured runs from just
@@ -16,6 +17,9 @@
 #include <memory>
 #include <random>
 #include <thread>
+
+#include <pthread.h>
+#include <sched.h>
 #include <vector>
 
 #include "desktop/audio/RealtimeMixer.h"
@@ -24,9 +28,20 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// SDL asks for a time-critical priority for its audio thread (real-time scheduling where the
+// system grants it); the stand-in does the same, and runs at normal priority where it is refused.
+void RaiseToRealtimePriority() {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    (void)pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+}
 constexpr int kRate = 48000;
-constexpr size_t kBufferFrames = 256;
-const auto kPeriod = std::chrono::nanoseconds(1'000'000'000LL * kBufferFrames / kRate);
+constexpr size_t kBufferFrames = 128;  // the app's default device buffer
+
+std::chrono::nanoseconds PeriodOf(size_t frames) {
+    return std::chrono::nanoseconds(1'000'000'000LL * static_cast<long long>(frames) / kRate);
+}
 
 // A two-second tone at 44.1 kHz, so voices are resampled as piano samples would be. With
 // `level` 0 it is silence that still costs a full mix.
@@ -55,8 +70,8 @@ engine::AudioClipPtr Click() {
 // carrying sound follows an armed press.
 class SimulatedDevice {
   public:
-    explicit SimulatedDevice(desktop::RealtimeMixer& mixer)
-        : mixer_(mixer), thread_([this] { Run(); }) {}
+    SimulatedDevice(desktop::RealtimeMixer& mixer, size_t frames)
+        : mixer_(mixer), frames_(frames), period_(PeriodOf(frames)), thread_([this] { Run(); }) {}
     ~SimulatedDevice() {
         stop_.store(true);
         thread_.join();
@@ -80,16 +95,17 @@ class SimulatedDevice {
 
   private:
     void Run() {
-        std::vector<float> buffer(kBufferFrames * 2);
+        RaiseToRealtimePriority();
+        std::vector<float> buffer(frames_ * 2);
         auto next = Clock::now();
         while (!stop_.load(std::memory_order_relaxed)) {
-            next += kPeriod;
+            next += period_;
             std::this_thread::sleep_until(next);
             // Looking at `armed_` first: a press pushed after this load cannot be in this buffer
             // unless it was armed before, so a silent buffer is never mistaken for the press.
             const bool armed = armed_.load(std::memory_order_acquire);
             const auto start = Clock::now();
-            mixer_.Fill(buffer.data(), kBufferFrames);
+            mixer_.Fill(buffer.data(), frames_);
             const auto done = Clock::now();
             if (!armed) continue;
             const bool sound =
@@ -103,6 +119,8 @@ class SimulatedDevice {
     }
 
     desktop::RealtimeMixer& mixer_;
+    size_t frames_;
+    std::chrono::nanoseconds period_;
     std::atomic<bool> stop_{false}, armed_{false};
     std::atomic<uint32_t> heard_{0};
     std::atomic<Clock::rep> heardAtTicks_{0}, fillTicks_{0};
@@ -116,22 +134,24 @@ double Percentile(std::vector<double> values, double p) {
     return values[index];
 }
 
-// Argument: voices already sounding. They loop a silent clip at full volume, so they cost a full
+// Arguments: voices already sounding, and the device buffer in frames. The voices loop a silent clip at full volume, so they cost a full
 // mix while the timed note stays the only non-zero signal.
 void BM_PressToSound(benchmark::State& state) {
     const auto background = static_cast<int>(state.range(0));
+    const auto frames = static_cast<size_t>(state.range(1));
+    const auto period = PeriodOf(frames);
     desktop::RealtimeMixer mixer(kRate, 128);
     const auto silence = Tone(0.0f);
     for (int i = 0; i < background; ++i)
         (void)mixer.StartVoice(silence, 1.0f, 0.5f + static_cast<float>(i % 24) / 16.0f, true);
     const auto click = Click();
     std::mt19937 random(42);
-    std::uniform_int_distribution<int64_t> phase(0, kPeriod.count() - 1);
+    std::uniform_int_distribution<int64_t> phase(0, period.count() - 1);
     std::vector<double> latencies;
     double fillSum = 0.0;
 
-    SimulatedDevice device(mixer);
-    std::this_thread::sleep_for(4 * kPeriod);  // the background voices are running
+    SimulatedDevice device(mixer, frames);
+    std::this_thread::sleep_for(4 * period);  // the background voices are running
     for (auto _ : state) {
         // Presses land anywhere within the device period, as a player's would.
         std::this_thread::sleep_for(std::chrono::nanoseconds(phase(random)));
@@ -164,17 +184,16 @@ void BM_PressToSound(benchmark::State& state) {
     // Of the mean, the part spent in the callback that rendered the press (queue and mix); the
     // rest is waiting for that callback.
     state.counters["fill_us_mean"] = fillSum / static_cast<double>(latencies.size());
-    state.counters["period_us"] = std::chrono::duration<double, std::micro>(kPeriod).count();
+    state.counters["period_us"] = std::chrono::duration<double, std::micro>(period).count();
 }
 BENCHMARK(BM_PressToSound)
-    ->ArgName("background_voices")
-    ->Arg(0)
-    ->Arg(64)
+    ->ArgNames({"background_voices", "buffer_frames"})
+    ->ArgsProduct({{0, 64}, {128, 256}})
     ->Iterations(400)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-// Cost of one 256-frame callback with `voices` resampled voices, against the 5333 us it may take.
+// Cost of one 128-frame callback with `voices` resampled voices, against the 2667 us it may take.
 void BM_RenderBuffer(benchmark::State& state) {
     const auto voices = static_cast<int>(state.range(0));
     desktop::RealtimeMixer mixer(kRate, desktop::RealtimeMixer::kMaxVoices);

@@ -30,6 +30,17 @@ LiveAudioBridge::~LiveAudioBridge() {
 
 void LiveAudioBridge::EndOfFrame(double) { Pump(); }
 
+void LiveAudioBridge::GrowMargin(uint64_t shortBy) {
+    // Until the device's pace is known, a short stream is the pace being learnt.
+    if (consumedCount_ < kHistory) return;
+    const double perMs = device_.SampleRate() / 1000.0;
+    const auto step = static_cast<uint64_t>(
+        std::llround(std::max(0.0, settings_.adaptiveMarginStepMs) * perMs));
+    const auto most = static_cast<uint64_t>(
+        std::llround(std::max(0.0, settings_.adaptiveMarginMaxMs) * perMs));
+    adaptive_ = std::min(adaptive_ + std::max(shortBy, step), most);
+}
+
 uint64_t LiveAudioBridge::ExpectedConsumption() const {
     if (consumedCount_ == 0)
         return static_cast<uint64_t>(
@@ -40,23 +51,26 @@ uint64_t LiveAudioBridge::ExpectedConsumption() const {
 void LiveAudioBridge::Pump() {
     device_.CollectReleased();
     const uint64_t clock = device_.RenderedFrames();
-    if (started_) {
-        const uint64_t consumed = clock - lastClock_;
-        const auto longest = static_cast<uint64_t>(
-            std::llround(std::max(0.0, settings_.maxFrameSeconds) * device_.SampleRate()));
-        if (consumed <= longest) {
-            consumed_[consumedNext_] = consumed;
-            consumedNext_ = (consumedNext_ + 1) % kHistory;
-            consumedCount_ = std::min(consumedCount_ + 1, kHistory);
-        }
+    // A frame interval past maxFrameSeconds is a stall: not the pace to render ahead for, and
+    // not a sign that the margin is too short.
+    const auto longest = static_cast<uint64_t>(
+        std::llround(std::max(0.0, settings_.maxFrameSeconds) * device_.SampleRate()));
+    const bool stalled = started_ && clock - lastClock_ > longest;
+    if (started_ && !stalled) {
+        consumed_[consumedNext_] = clock - lastClock_;
+        consumedNext_ = (consumedNext_ + 1) % kHistory;
+        consumedCount_ = std::min(consumedCount_ + 1, kHistory);
     }
     lastClock_ = clock;
     if (!started_ || streamEnd_ < clock) {
-        if (started_) ++underruns_;  // the device has played silence since the stream ended
+        if (started_) {
+            ++underruns_;  // the device has played silence since the stream ended
+            if (!stalled) GrowMargin(clock - streamEnd_);
+        }
         started_ = true;
         streamEnd_ = clock;
     }
-    const uint64_t target = clock + ExpectedConsumption() + settings_.marginFrames;
+    const uint64_t target = clock + ExpectedConsumption() + MarginFrames();
     lead_ = target - clock;
     if (target <= streamEnd_) return;  // still ahead from the previous frame
     const auto frames = static_cast<size_t>(target - streamEnd_);
@@ -76,6 +90,7 @@ void LiveAudioBridge::Pump() {
     uint64_t at = streamEnd_;
     if (const uint64_t now = device_.RenderedFrames(); now > at) {
         ++underruns_;
+        GrowMargin(now - at);
         at = now;
     }
     if (device_.StartVoice(std::move(block), 1.0f, 1.0f, false, at) == RealtimeMixer::kNoVoice)

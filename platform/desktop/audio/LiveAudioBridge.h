@@ -34,6 +34,12 @@ class LiveAudioBridge : public engine::RuntimeSystem, private engine::AudioOutpu
         // Extra audio rendered ahead of the expected need, against late frames, in frames at the
         // device's rate. Every frame of it is added latency.
         size_t marginFrames = 0;
+        // Each time a frame comes later than the margin allows (an underrun that is not a stall)
+        // once the pace history is full, the margin grows by what the stream fell short, at least
+        // this many milliseconds, up to adaptiveMarginMaxMs: a machine whose frames jitter gets
+        // the lead it needs once, a steady one keeps the shortest path.
+        double adaptiveMarginStepMs = 1.0;
+        double adaptiveMarginMaxMs = 16.0;
         // How much the device is expected to consume per frame before any frame was measured.
         double initialFrameSeconds = 1.0 / 60;
         // A frame interval longer than this (a scene load, a stall) is not taken as the
@@ -63,6 +69,8 @@ class LiveAudioBridge : public engine::RuntimeSystem, private engine::AudioOutpu
     [[nodiscard]] uint64_t DroppedBlocks() const { return dropped_; }
     // How far ahead of the device clock the last block was rendered to, in frames.
     [[nodiscard]] uint64_t LeadFrames() const { return lead_; }
+    // The margin now in use: the configured one plus what late frames added.
+    [[nodiscard]] uint64_t MarginFrames() const { return settings_.marginFrames + adaptive_; }
 
   private:
     static constexpr size_t kHistory = 16;
@@ -72,6 +80,7 @@ class LiveAudioBridge : public engine::RuntimeSystem, private engine::AudioOutpu
     [[nodiscard]] int SampleRate() const override { return device_.SampleRate(); }
     [[nodiscard]] std::shared_ptr<engine::AudioClip> TakeBlock(size_t frames);
     [[nodiscard]] uint64_t ExpectedConsumption() const;
+    void GrowMargin(uint64_t shortBy);
 
     engine::AudioMixer& engine_;
     RealtimeMixer& device_;
@@ -82,6 +91,7 @@ class LiveAudioBridge : public engine::RuntimeSystem, private engine::AudioOutpu
     uint64_t lastClock_ = 0;
     uint64_t lead_ = 0;
     uint64_t underruns_ = 0;
+    uint64_t adaptive_ = 0;  // margin added after late frames
     uint64_t dropped_ = 0;
     std::array<uint64_t, kHistory> consumed_{};  // device frames consumed between recent frames
     size_t consumedCount_ = 0;

@@ -61,6 +61,16 @@ void SdlAudioDevice::Open(const AudioDeviceSettings& settings) {
     // float stereo at the mixer's rate.
     const char* deviceName = settings.deviceName.empty() ? nullptr : settings.deviceName.c_str();
     device_ = SDL_OpenAudioDevice(deviceName, 0, &want, &have, 0);
+    if (!device_ && bufferFrames_ < AudioDeviceSettings::kFallbackBufferFrames) {
+        // Some drivers refuse very short buffers: one line, then the longer buffer.
+        const std::string refusal = SDL_GetError();
+        want.samples = static_cast<Uint16>(AudioDeviceSettings::kFallbackBufferFrames);
+        device_ = SDL_OpenAudioDevice(deviceName, 0, &want, &have, 0);
+        if (device_)
+            engine::Log::Info("audio: the device refused " + std::to_string(bufferFrames_) +
+                                 "-frame buffers (" + refusal + "); using " +
+                                 std::to_string(have.samples));
+    }
     if (!device_) {
         engine::Log::Warning("audio: no audio device (" + driver_ + ": " + SDL_GetError() +
                              "); playing silently");

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop's live audio output: an SDL2 audio device whose callback thread renders a
-// RealtimeMixer, asking for float32 stereo at the mixer's rate in buffers of at most 256 frames
-// at 48 kHz (SDL converts if the hardware wants another format).
+// RealtimeMixer, asking for float32 stereo at the mixer's rate in buffers of 128 frames at 48 kHz
+// by default (256 when the device refuses that; SDL converts if the hardware wants another
+// format).
 //
 // Without a usable device (no sound card, no SDL2 in the build, or a driver such as "dummy"
 // that discards what it is given) the device logs one warning and plays silently; the mixer is

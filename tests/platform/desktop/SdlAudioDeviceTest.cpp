@@ -32,6 +32,7 @@ bool UpdateUntil(SdlAudioDevice& device, Done done) {
 }
 
 TEST(AudioDeviceSettingsTest, BufferStaysWithinFiveMillisecondsAndAPowerOfTwo) {
+    EXPECT_EQ(AudioDeviceSettings{}.EffectiveBufferFrames(), 128);
     struct Case {
         int rate, frames, expected;
     } cases[] = {{48000, 256, 256},  {48000, 1024, 256}, {48000, 200, 128},
@@ -73,7 +74,8 @@ TEST(SdlAudioDeviceTest, DummyDriverRunsTheCallbackSilently) {
     if (!device.IsRunning()) GTEST_SKIP() << "SDL opened no dummy audio device here";
     EXPECT_EQ(device.DriverName(), "dummy");
     EXPECT_FALSE(device.IsAudible());
-    EXPECT_LE(device.BufferFrames(), 256);
+    // The short default buffer: a press is heard within 128 frames (2.7 ms at 48 kHz).
+    EXPECT_EQ(device.BufferFrames(), 128);
     ASSERT_EQ(log.Count(engine::LogLevel::Warning), 1u);
     EXPECT_TRUE(WarnedAbout(log, "dummy"));
 

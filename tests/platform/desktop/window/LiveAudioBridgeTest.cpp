@@ -178,6 +178,30 @@ TEST(LiveAudioBridgeTest, AStalledFrameLeavesOneGapAndTheStreamResumesWithoutOve
     EXPECT_EQ(rig.Left(rig.HeardFrames() - 1), 0.5f);
 }
 
+TEST(LiveAudioBridgeTest, AFrameLaterThanTheLeadCostsOneUnderrunAndTheMarginCoversItsRepeats) {
+    Rig rig;
+    Trigger& tone = rig.Source(Constant(0.5f, 480), true);
+    tone.armed = true;
+    // A steady pace with a late frame now and then, each after the pace history has forgotten
+    // the previous one: without a margin every late frame would leave a gap.
+    for (int i = 0; i < 20; ++i) rig.Frame(3);
+    const uint64_t underrunsBefore = rig.bridge->Underruns();
+    EXPECT_EQ(rig.bridge->MarginFrames(), 0u);
+    const size_t start = rig.HeardFrames();
+    for (int cycle = 0; cycle < 6; ++cycle) {
+        for (int i = 0; i < 20; ++i) rig.Frame(3);
+        rig.Frame(4);
+    }
+    EXPECT_EQ(rig.bridge->Underruns(), underrunsBefore + 1);
+    EXPECT_EQ(rig.bridge->MarginFrames(), kBuffer);  // exactly what the stream fell short
+    // After the one gap the tone is continuous.
+    size_t lastGap = start;
+    for (size_t f = start; f < rig.HeardFrames(); ++f)
+        if (rig.Left(f) == 0.0f) lastGap = f;
+    EXPECT_LT(lastGap, start + 30 * 3 * kBuffer);
+    EXPECT_EQ(rig.Left(rig.HeardFrames() - 1), 0.5f);
+}
+
 TEST(LiveAudioBridgeTest, VolumeChangesAndStopsMadeByGameCodeAreHeard) {
     Rig rig;
     Trigger& tone = rig.Source(Constant(0.8f, 480), true);
