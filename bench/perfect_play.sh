@@ -12,7 +12,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 printf '%-28s %6s %9s %9s %9s\n' song notes perfect sloppy none
-worst=1
+worst=null
 for song in "$root"/assets/songs/*.json "$root"/assets/content/song_*.json; do
   [ -f "$song" ] || continue
   case "$(basename "$song")" in song_library.json) continue ;; esac
@@ -38,7 +38,7 @@ for song in "$root"/assets/songs/*.json "$root"/assets/content/song_*.json; do
   done
   printf '%-28s %6s %9s %9s %9s\n' "$(basename "$song" .json)" "$notes" "${row[@]}"
   if [ "${row[0]}" != failed ]; then
-    worst="$(jq -n --argjson a "$worst" --argjson b "${row[0]}" '[$a, $b] | min')"
+    worst="$(jq -n --argjson a "$worst" --argjson b "${row[0]}" '[$a, $b] | map(select(. != null)) | min')"
   fi
 done
 echo "lowest perfect accuracy: $worst"
