@@ -12,12 +12,13 @@
 #include "engine/physics/FrameCache.h"
 #include "engine/physics/OrientedBox.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/physics/TransformFrame.h"
 #include "engine/render/Camera.h"
 
 class Key;
 
 class KeyLayer {
-public:
+  public:
     // Adds the key with its box collider; a key without one cannot be touched. Adding a key
     // twice changes nothing.
     void Add(Key& key);
@@ -26,15 +27,16 @@ public:
 
     // The nearest key the ray meets within maxDistance, among the keys whose collider is enabled
     // on an active object in a layer of layerMask. A ray that starts inside a key does not hit it.
-    [[nodiscard]] std::optional<engine::RaycastHit> Raycast(const engine::Ray& ray,
-                                                            float maxDistance = std::numeric_limits<float>::infinity(),
-                                                            int layerMask = ~0) const;
+    [[nodiscard]] std::optional<engine::RaycastHit> Raycast(
+        const engine::Ray& ray, float maxDistance = std::numeric_limits<float>::infinity(),
+        int layerMask = ~0) const;
 
     // The world box of the key's collider with the key untilted (its local rotation none).
     [[nodiscard]] static engine::OrientedBox RestingBox(const engine::TransformFrame& parent,
-                                                        const engine::Transform& key, const engine::Bounds& local);
+                                                        const engine::Transform& key,
+                                                        const engine::Bounds& local);
 
-private:
+  private:
     struct Entry {
         engine::Ref<Key> key;
         engine::Ref<engine::BoxCollider> collider;

@@ -11,7 +11,7 @@ namespace scenario {
 namespace {
 
 class ScriptedLearnerTest : public ScreenPianoFixture {
-protected:
+  protected:
     struct Play {
         float score, total;
         int presses;
@@ -48,14 +48,24 @@ TEST_F(ScriptedLearnerTest, PerfectPlayScoresTheTotalOnSongsThatShareKeys) {
         {"legato repeats", Repeats("C4", 6, 240, 0.5f), 6},
         {"fast repeats", Repeats("G4", 8, 96, 0.2f), 8},
         {"both hands on one key",
-         {{0, 1, "C4", 1.0f}, {0, 2, "C4", 1.0f}, {480, 1, "E4", 0.5f}, {480, 2, "E4", 0.5f}, {720, 1, "E4", 0.5f}},
+         {{0, 1, "C4", 1.0f},
+          {0, 2, "C4", 1.0f},
+          {480, 1, "E4", 0.5f},
+          {480, 2, "E4", 0.5f},
+          {720, 1, "E4", 0.5f}},
          3},
-        {"both hands on one key, one longer", {{0, 1, "A3", 1.5f}, {0, 2, "A3", 0.5f}, {960, 1, "A3", 0.5f}}, 2},
+        {"both hands on one key, one longer",
+         {{0, 1, "A3", 1.5f}, {0, 2, "A3", 0.5f}, {960, 1, "A3", 0.5f}},
+         2},
         {"a note held under repeats of its key",
          {{0, 1, "D4", 2.0f}, {240, 2, "D4", 0.25f}, {600, 2, "D4", 0.25f}, {1200, 1, "F4", 0.5f}},
          4},
         {"neighbouring black and white keys",
-         {{0, 1, "C#4", 0.5f}, {0, 2, "D4", 1.0f}, {240, 1, "C#4", 0.5f}, {480, 2, "C4", 0.5f}, {480, 1, "C#4", 0.5f}},
+         {{0, 1, "C#4", 0.5f},
+          {0, 2, "D4", 1.0f},
+          {240, 1, "C#4", 0.5f},
+          {480, 2, "C4", 0.5f},
+          {480, 1, "C#4", 0.5f}},
          5},
     };
     for (const Case& c : cases) {

@@ -1,17 +1,16 @@
 // Ray casts against the keys of the on-screen piano: the nearest key, met in its resting shape
 // whatever its tilt, and only keys that can be touched now.
-#include "app/play/KeyLayer.h"
-
 #include <gtest/gtest.h>
 
 #include "app/play/Key.h"
+#include "app/play/KeyLayer.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
 
 namespace {
 
 class KeyLayerTest : public ::testing::Test {
-protected:
+  protected:
     engine::Runtime rt;
     engine::SceneObject& root = rt.CreateObject("Keys");
 
@@ -58,7 +57,8 @@ TEST_F(KeyLayerTest, ATiltedKeyIsMetInItsRestingShape) {
         return engine::Ray{onTop - dir * 10, dir};
     };
     const engine::Ray ray = sideways({0.9f, 1.4f, 12});
-    EXPECT_FALSE(key.GetComponent<engine::BoxCollider>()->Raycast(ray, 100)) << "the tilted box misses";
+    EXPECT_FALSE(key.GetComponent<engine::BoxCollider>()->Raycast(ray, 100))
+        << "the tilted box misses";
     EXPECT_EQ(HitKey(ray), &key);
     // The parents' placement still counts: the keyboard moved, the hit follows.
     root.transform().localPosition = {10, 0, 0};
