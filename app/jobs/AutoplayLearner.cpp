@@ -6,6 +6,7 @@
 #include "app/play/KeyboardMaker.h"
 #include "app/play/TouchObj.h"
 #include "engine/input/InputSystem.h"
+#include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 
@@ -47,20 +48,12 @@ engine::Vector3 AutoplayLearner::TouchPoint(const Key& key) {
     if (!box) return target;
     engine::Vector3 local = box->center;
     local.y = box->center.y + box->size.y * 0.5f;
-    if (!key.IsBlackKey()) {
-        local.z = box->center.z + box->size.z * 0.35f;
-        // Towards the side that faces the middle of the view: when the pressed key tilts down,
-        // the line of sight through the finger then still meets this key, not its neighbour.
-        engine::Camera* cam = engine::Camera::main.Get();
-        if (cam) {
-            const engine::Vector3 plus = key.transform().TransformPoint({local.x + 1, local.y, local.z});
-            const engine::Vector3 here = key.transform().TransformPoint(local);
-            const float towardsCentre = cam->WorldToScreenPoint(here).x < cam->pixelWidth / 2.0f ? 1.0f : -1.0f;
-            const float screenSign = cam->WorldToScreenPoint(plus).x > cam->WorldToScreenPoint(here).x ? 1.0f : -1.0f;
-            local.x += towardsCentre * screenSign * box->size.x * 0.3f;
-        }
-    }
-    return key.transform().TransformPoint(local);
+    if (!key.IsBlackKey()) local.z = box->center.z + box->size.z * 0.35f;
+    // On the key at rest: a press tilts the key as it is drawn, but touches meet its resting
+    // shape, so a finger struck again on a tilted key lands where the first one did.
+    const engine::Transform& t = key.transform();
+    const engine::Vector3 rest = t.localPosition + engine::Vector3::Scale(t.localScale, local);
+    return t.parent() ? t.parent()->TransformPoint(rest) : rest;
 }
 
 void AutoplayLearner::Enter(NoteProperties& note) {
@@ -70,24 +63,38 @@ void AutoplayLearner::Enter(NoteProperties& note) {
     engine::Camera* cam = engine::Camera::main.Get();
     engine::InputSystem* input = engine::InputSystem::Current();
     if (!key || !cam || !input) return;
+    KeyFinger& k = keys_[note.KeyName];
+    k.bars.push_back(&note);
+    // Bars that enter in the frame of the strike are played by it: the touch has not been seen
+    // yet, and lifting it now would only show next frame, under the new finger.
+    if (k.finger != 0 && k.struckInFrame == engine::Time::frameCount) return;
+    // Striking again: the old finger lifts and a new one lands in the same frame; the lift is
+    // reported first, so the key is released and pressed afresh.
+    if (k.finger != 0) input->ReleaseTouch(k.finger);
     const engine::Vector3 screen = cam->WorldToScreenPoint(TouchPoint(*key));
     const int finger = nextFinger_++;
-    fingers_[&note] = finger;
+    k.finger = finger;
+    k.struckInFrame = engine::Time::frameCount;
     input->PressTouch(finger, {screen.x, screen.y});
     ++presses;
     if (mode == Mode::Sloppy) {
         const float speed = NotefallPlayer::instance ? std::max(0.1f, NotefallPlayer::instance->speed) : 1.0f;
-        Invoke("lift", [this, finger] { Lift(finger); }, note.midiNote.Length * 0.4 / speed);
+        Invoke("lift", [this, name = note.KeyName, finger] { Lift(name, finger); }, note.midiNote.Length * 0.4 / speed);
     }
 }
 
 void AutoplayLearner::Exit(NoteProperties& note) {
-    auto it = fingers_.find(&note);
-    if (it == fingers_.end()) return;
-    Lift(it->second);
-    fingers_.erase(it);
+    auto it = keys_.find(note.KeyName);
+    if (it == keys_.end()) return;
+    std::erase(it->second.bars, &note);
+    if (!it->second.bars.empty()) return;
+    if (it->second.finger != 0) Lift(it->first, it->second.finger);
+    keys_.erase(it);
 }
 
-void AutoplayLearner::Lift(int finger) {
+void AutoplayLearner::Lift(const std::string& keyName, int finger) {
+    auto it = keys_.find(keyName);
+    if (it == keys_.end() || it->second.finger != finger) return;  // struck again since, or gone
+    it->second.finger = 0;
     if (engine::InputSystem* input = engine::InputSystem::Current()) input->ReleaseTouch(finger);
 }

@@ -1,10 +1,13 @@
 #pragma once
-// A scripted learner for headless plays: touches the screen like a person, putting a finger on
-// a note's on-screen key when its bar enters the hit zone, keeping it still, and lifting it when
-// the bar leaves. "sloppy" skips every third note and lifts the others early; "none" never
-// touches.
+// A scripted learner for headless plays: touches the screen like a person, one finger per key.
+// When a bar enters the hit zone the finger strikes its key (lifted and put down again if it is
+// already there), rests still, and lifts when no bar of that key is left in the zone; bars of
+// one key that enter together get one strike. "sloppy" skips every third note and lifts early;
+// "none" never touches.
+#include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/math/Vector3.h"
@@ -30,11 +33,18 @@ public:
     void OnDestroy() override;
 
 private:
+    // The finger on one key and the bars of that key in the zone that it plays.
+    struct KeyFinger {
+        int finger = 0;  // 0: lifted
+        int64_t struckInFrame = -1;
+        std::vector<const NoteProperties*> bars;
+    };
+
     void Enter(NoteProperties& note);
     void Exit(NoteProperties& note);
-    void Lift(int finger);
+    void Lift(const std::string& keyName, int finger);
 
-    std::map<const NoteProperties*, int> fingers_;
+    std::map<std::string, KeyFinger> keys_;
     int notesSeen_ = 0;
     int nextFinger_ = 1;
     uint64_t enterToken_ = 0, exitToken_ = 0;

@@ -1,5 +1,6 @@
 #include "app/play/Key.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/content/ProjectConstants.h"
@@ -88,11 +89,16 @@ void Key::OnTouchDown() {
     if (mesh && mesh->material() && NotefallController::instance)
         mesh->material()->SetColor("_color", NotefallController::instance->keyPressColour);
     if (NotefallAudio::instance) NotefallAudio::instance->Play(keyName, 95);
-    // First-press point: a fresh press while this key's note is in the hit zone.
+    // First-press point: a fresh press while this key's note is in the hit zone; it earns the
+    // point of every bar of this key in the zone that has not had its point.
     if (IsKeyPresed && IsHitZoneEntered && !IsKeyExit && !isInitialScoreGiven) {
         NotefallController* ctl = NotefallController::instance.Get();
         if (ctl && ctl->notefallContainer) initialStartPosition = ctl->notefallContainer->transform().localPosition;
-        setScore(1);
+        size_t bars = 0;
+        for (const auto& bar : awaitingFirstPress_)
+            if (bar) ++bars;
+        awaitingFirstPress_.clear();
+        setScore(static_cast<float>(std::max<size_t>(bars, 1)));
         isInitialScoreGiven = true;
     }
 }
@@ -141,6 +147,10 @@ void Key::HitZoneEnter(NoteProperties& note) {
     _currentNotePropertie = &note;
     IsKeyExit = false;
     IsHitZoneEntered = true;
+    // The stay flag belongs to the bar before: its exit may come in this same step and, no
+    // longer the key's note, be ignored. The new bar sets the flag with its own stay reports.
+    isKeyStayOnHitZone = false;
+    awaitingFirstPress_.emplace_back(&note);
 }
 
 void Key::HitZoneStay(NoteProperties& note) {
@@ -154,6 +164,7 @@ void Key::HitZoneStay(NoteProperties& note) {
 
 void Key::HitZoneExit(NoteProperties& note) {
     if (!Matches(note, keyName)) return;
+    std::erase_if(awaitingFirstPress_, [&](const engine::Ref<NoteProperties>& bar) { return !bar || bar.Get() == &note; });
     // A bar of this key that is no longer the key's current note (a repeated note entered
     // before it left) must not wipe the state of the note that followed it.
     if (notePropertie && notePropertie.Get() != &note) return;
@@ -164,4 +175,5 @@ void Key::HitZoneExit(NoteProperties& note) {
     isKeyStayOnHitZone = false;
     IsKeyExit = true;
     _currentNotePropertie.Reset();
+    awaitingFirstPress_.clear();
 }

@@ -56,6 +56,9 @@ private:
     void RestColour();
     void Detach();
 
+    // Bars of this key in the hit zone whose first-press point is not given yet: one press earns
+    // them all (both hands on one key give two bars and one press).
+    std::vector<engine::Ref<NoteProperties>> awaitingFirstPress_;
     engine::Tween tilt_;
     engine::Ref<class TouchObj> attachedTo_;
     uint64_t enterToken_ = 0, stayToken_ = 0, exitToken_ = 0;

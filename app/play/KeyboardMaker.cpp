@@ -32,6 +32,7 @@ void KeyboardMaker::SetGridPosition() {
 void KeyboardMaker::spawnner() {
     _whiteKeys.clear();
     _blackKeys.clear();
+    keyLayer.Clear();
     KeysName* names = KeysName::instance.Get();
     if (!names || whiteKeyTemplates.size() < 10 || !blackKeyTemplate) {
         engine::Log::Error("KeyboardMaker : key templates or key names missing");
@@ -48,7 +49,10 @@ void KeyboardMaker::spawnner() {
         const std::string name = n < names->whiteKeyName.size() ? names->whiteKeyName[n] : std::string();
         ++n;
         // The top key is named like the others so that it plays its note too.
-        if (key) key->Setup(name);
+        if (key) {
+            key->Setup(name);
+            keyLayer.Add(*key);
+        }
         o.name = name;
         if (listed && key) {
             if (_whiteKeys.empty()) key->IsFirstkey = true;
@@ -69,6 +73,7 @@ void KeyboardMaker::spawnner() {
         const std::string name = m < names->blackKeyName.size() ? names->blackKeyName[m] : std::string();
         if (Key* key = o.GetComponent<Key>()) {
             key->Setup(name);
+            keyLayer.Add(*key);
             _blackKeys.emplace_back(key);
         }
         o.name = name;

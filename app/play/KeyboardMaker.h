@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/play/Key.h"
+#include "app/play/KeyLayer.h"
 #include "engine/core/ObjectTemplate.h"
 
 class KeyboardMaker : public engine::Component {
@@ -23,6 +24,8 @@ public:
     std::vector<float> blackKeyPos;
     bool airPiano = false;
     std::vector<engine::Ref<Key>> _whiteKeys, _blackKeys;
+    // Every key placed, for the touch input's ray casts.
+    KeyLayer keyLayer;
 
     void Awake() override;
     void Start() override;

@@ -8,7 +8,6 @@
 #include "app/play/KeyboardMaker.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
-#include "engine/physics/PhysicsWorld.h"
 
 // Registered when it wakes, so every key finds it when the keys start, whatever the order of
 // the components.
@@ -35,12 +34,14 @@ void TouchObj::Update() {
         touchOld = touchList;
         touchList.clear();
         engine::Camera* cam = engine::Camera::main ? engine::Camera::main.Get() : _sceneCamera.Get();
-        engine::PhysicsWorld* world = engine::PhysicsWorld::Current();
+        // Only the keys can be touched: the cast meets their colliders alone, in their resting
+        // shape, not every collider of the physics world.
+        KeyboardMaker* keyboard = KeyboardMaker::instance.Get();
         for (const engine::Touch& touch : engine::Input::touches()) {
-            if (!cam || !world) break;
+            if (!cam || !keyboard) break;
             if (engine::Input::IsPointerOverUI(touch.fingerId)) continue;  // the UI has this finger
             engine::Ray ray = cam->ScreenPointToRay({touch.position.x, touch.position.y, 0});
-            hit = world->Raycast(ray, maxDistance, touchInputMask, false);
+            hit = keyboard->keyLayer.Raycast(ray, maxDistance, touchInputMask);
             if (!hit) continue;
             engine::SceneObject& object = hit->collider->gameObject();
             currentHitObject = &object;

@@ -1,5 +1,7 @@
 // The on-screen piano played with scripted touches: presses, holds, slides, releases, and the
 // score they earn against the notes in the hit zone.
+#include <cmath>
+
 #include "app/jobs/AutoplayLearner.h"
 #include "app/core/notes/NoteProperties.h"
 #include "app/play/FeedbackManager.h"
@@ -7,6 +9,7 @@
 #include "app/play/KeyboardMaker.h"
 #include "app/play/ScreenPiano_ScoreManager.h"
 #include "app/play/TouchObj.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "tests/scenario/ScreenPianoFixture.h"
 
@@ -76,6 +79,43 @@ TEST_F(OnScreenPianoTest, RestingMakesAKeyHeldMovingKeepsItPressedOnly) {
     Frames(1);
     EXPECT_TRUE(K("E4").IsKeyPresed);
     EXPECT_FALSE(K("E4").IskeyOnHold);
+}
+
+// A point on the top of a key at rest, at fractions of its width and length from its middle.
+engine::Vector2 PointOnTop(const Key& key, float across, float along) {
+    const auto* box = key.GetComponent<engine::BoxCollider>();
+    const engine::Vector3 local = {box->center.x + box->size.x * across, box->center.y + box->size.y * 0.5f,
+                                   box->center.z + box->size.z * along};
+    const engine::Transform& t = key.transform();
+    const engine::Vector3 rest = t.parent()->TransformPoint(t.localPosition + engine::Vector3::Scale(t.localScale, local));
+    const engine::Vector3 s = engine::Camera::main->WorldToScreenPoint(rest);
+    return {s.x, s.y};
+}
+
+TEST_F(OnScreenPianoTest, StillFingerKeepsItsKeyWhileTheKeyTilts) {
+    struct Spot {
+        const char* key;
+        float across, along;
+    };
+    // White keys in front of the black keys, near either side; black keys across their width.
+    const Spot spots[] = {{"C4", -0.4f, 0.35f}, {"C4", 0.4f, 0.35f}, {"E2", -0.4f, 0.4f}, {"A6", 0.4f, 0.4f},
+                          {"F#4", -0.4f, 0.0f}, {"F#4", 0.4f, 0.3f}, {"G1", 0.0f, 0.45f}, {"B6", 0.0f, 0.45f}};
+    StartQuiet();
+    int finger = 1;
+    for (const Spot& s : spots) {
+        SCOPED_TRACE(std::string(s.key) + " at " + std::to_string(s.across) + ", " + std::to_string(s.along));
+        Key& key = K(s.key);
+        input->PressTouch(finger, PointOnTop(key, s.across, s.along));
+        Frames(1);
+        ASSERT_TRUE(key.IsKeyPresed);
+        Frames(20);  // the tilt is complete after 0.025 s
+        EXPECT_GT(std::fabs(key.transform().localRotation.x), 1e-3f) << "the press is drawn tilted";
+        EXPECT_TRUE(key.IsKeyPresed) << "a still finger keeps its key";
+        EXPECT_TRUE(key.IskeyOnHold);
+        input->ReleaseTouch(finger++);
+        Frames(2);
+        EXPECT_TRUE(key.isFingerUp);
+    }
 }
 
 TEST_F(OnScreenPianoTest, LiftingAllFingersReleasesEveryKeyDown) {
@@ -227,6 +267,47 @@ TEST_F(OnScreenGroupsTest, RepeatedNoteKeepsItsWindowWhenThePreviousBarLeaves) {
     key.HitZoneExit(*first);
     EXPECT_TRUE(key.IsHitZoneEntered);
     EXPECT_FALSE(key.IsKeyExit);
+}
+
+TEST_F(OnScreenGroupsTest, LegatoRepeatEnteringAsThePreviousBarLeavesStartsWithoutAStayFlag) {
+    Build({{0, 1, "C4", 0.5f}, {240, 1, "C4", 0.5f}});
+    auto& key = K("C4");
+    std::vector<NoteProperties*> bars;
+    for (NoteProperties* n : rt->FindObjectsOfType<NoteProperties>(true))
+        if (n->KeyName == "C4") bars.push_back(n);
+    ASSERT_EQ(bars.size(), 2u);
+    if (bars[1]->midiNote.StartTime < bars[0]->midiNote.StartTime) std::swap(bars[0], bars[1]);
+    // The reports of one physics step: the first bar stayed in the step before; now the second
+    // enters and then the first leaves, its exit ignored as it is no longer the key's note.
+    key.HitZoneEnter(*bars[0]);
+    key.HitZoneStay(*bars[0]);
+    ASSERT_TRUE(key.isKeyStayOnHitZone);
+    key.HitZoneEnter(*bars[1]);
+    key.HitZoneExit(*bars[0]);
+    EXPECT_TRUE(key.IsHitZoneEntered);
+    EXPECT_EQ(key.notePropertie.Get(), bars[1]);
+    EXPECT_FALSE(key.isKeyStayOnHitZone) << "the new bar has had no stay report yet";
+    key.HitZoneStay(*bars[1]);
+    EXPECT_TRUE(key.isKeyStayOnHitZone);
+}
+
+TEST_F(OnScreenGroupsTest, OnePressEarnsTheFirstPressPointOfEveryBarOfItsKeyInTheZone) {
+    // Both hands on C4 at once.
+    Build({{0, 1, "C4", 1.0f}, {0, 2, "C4", 1.0f}});
+    ScreenPiano_ScoreManager& score = *ScreenPiano_ScoreManager::Instance;
+    auto& key = K("C4");
+    player().StartPlay();
+    score.Clear();
+    UntilEntered("C4");
+    const float total = score.TotalScore;
+    EXPECT_FLOAT_EQ(total, 2) << "two bars entered";
+    input->PressTouch(1, Point("C4"));
+    Frames(1);
+    ASSERT_TRUE(key.IsKeyPresed);
+    EXPECT_FLOAT_EQ(score.CurrentScore, 2) << "one press, both first-press points";
+    input->MoveTouch(1, Point("C4"));
+    Frames(1);
+    EXPECT_FLOAT_EQ(score.CurrentScore, 2) << "not again while the finger stays";
 }
 
 TEST_F(OnScreenGroupsTest, EveryKeyIsListedForTheRelease) {

@@ -45,16 +45,16 @@ TEST(FlowJobTest, OnScreenPianoGoesThroughTheLoaderAndEndsOnTheResults) {
     EXPECT_NEAR(r.notesStartAfter, 3.0, 1.0 / 60 + 1e-9) << "the count-in, then the notes";
     ASSERT_TRUE(r.resultsShown);
     EXPECT_GE(r.stars, 5) << "a perfect learner reaches the top band";
-    EXPECT_EQ(r.percentage, "98");
+    EXPECT_EQ(r.percentage, "100");
     EXPECT_EQ(r.scoreText, std::to_string(r.credited));
-    EXPECT_EQ(r.credited, 184);
+    EXPECT_EQ(r.credited, 187);
     EXPECT_TRUE(InOrder(r.events, {"GameMode_Selection", "START_SONG", "PLAYTIME_5SECTIME", "Song Finished PopUp_2",
                                    "Song Finished PopUp"}));
     EXPECT_EQ(std::count(r.events.begin(), r.events.end(), "Song Finished PopUp"), 1) << "one results run";
 
     std::ifstream f(request.report);
     const auto report = nlohmann::json::parse(f);
-    EXPECT_EQ(report["percentage"], "98");
+    EXPECT_EQ(report["percentage"], "100");
     EXPECT_EQ(report["stars"], r.stars);
     EXPECT_EQ(report["score_text"], r.scoreText);
     EXPECT_EQ(report["credited"], r.credited);
