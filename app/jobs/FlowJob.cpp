@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -110,6 +112,15 @@ private:
 
 std::string TextOf(const engine::Ref<engine::Text>& text) { return text ? text->text : std::string(); }
 
+// The percentage as a number; a text that is no finite number (a reachable score of 0 shows
+// one) is null, and the text itself stays in "percentage_text".
+nlohmann::ordered_json PercentageNumber(const std::string& text) {
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v)) return nullptr;
+    return v;
+}
+
 bool WriteReport(const FlowRequest& request, const FlowResult& r, const std::string& songId, std::ostream& err) {
     nlohmann::ordered_json j;
     j["flow"] = request.flow;
@@ -122,7 +133,8 @@ bool WriteReport(const FlowRequest& request, const FlowResult& r, const std::str
     j["results_shown"] = r.resultsShown;
     j["score"] = r.score;
     j["total"] = r.total;
-    j["percentage"] = r.percentage;
+    j["percentage"] = PercentageNumber(r.percentage);
+    j["percentage_text"] = r.percentage;
     j["stars"] = r.stars;
     j["score_text"] = r.scoreText;
     j["credited"] = r.credited;

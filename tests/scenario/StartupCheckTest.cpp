@@ -194,17 +194,42 @@ TEST_F(StartupCheckTest, FirstStartDownloadsSettingsLegalAndRetentionOneAfterAno
     EXPECT_TRUE(analytics.EventsNamed("Joystick_request_error").empty());
 }
 
-TEST_F(StartupCheckTest, AStoredCatalogueEqualToTheFreshOneDownloadsAndWritesNothing) {
+TEST_F(StartupCheckTest, AStoredCatalogueEqualToTheFreshOneWritesNothingButDownloadsWhatIsMissing) {
     const std::string catalogue = FetchCatalogue();
     StoreHash(catalogue);
     requests.clear();
     server->Tally().Reset();
     StartApp();
     ASSERT_TRUE(RunUntilChecked());
-    EXPECT_EQ(Requests(), (std::vector<std::string>{"GET /api/v1/env/catalog"}));
+    // Equal hashes say the service has not changed; this run still holds none of the three.
+    EXPECT_EQ(Requests(), (std::vector<std::string>{
+                              "GET /api/v1/env/catalog",
+                              "POST /api/v1/config/default_settings/dynamic",
+                              "POST /api/v1/config/legal/dynamic",
+                              "POST /api/v1/config/109_retention_rewards/dynamic",
+                          }));
     EXPECT_EQ(store.GetString("hash"), catalogue);
-    EXPECT_EQ(bar->totalRequestCount, 1);
-    EXPECT_TRUE(JoystickConfigs::dicoConfigs.empty());
+    EXPECT_EQ(bar->totalRequestCount, 1 + 3);
+    EXPECT_EQ(bar->successRequestCount(), 3);
+    EXPECT_EQ(JoystickConfigs::SupportLink(), "https://help.example");
+    EXPECT_EQ(JoystickConfigs::TermsLink(), "Terms");
+}
+
+TEST_F(StartupCheckTest, AStoredCatalogueDownloadsOnlyWhatTheRunDoesNotHold) {
+    StoreHash(FetchCatalogue());
+    JoystickConfigs::dicoConfigs["legal"] = net::JsonNode::Parse(R"({"data": {"terms_of_services": "Held"}})").node;
+    requests.clear();
+    server->Tally().Reset();
+    StartApp();
+    ASSERT_TRUE(RunUntilChecked());
+    EXPECT_EQ(Requests(), (std::vector<std::string>{
+                              "GET /api/v1/env/catalog",
+                              "POST /api/v1/config/default_settings/dynamic",
+                              "POST /api/v1/config/109_retention_rewards/dynamic",
+                          }));
+    EXPECT_EQ(bar->totalRequestCount, 1 + 2);
+    EXPECT_EQ(bar->successRequestCount(), 2) << "the bar fills and hides";
+    EXPECT_EQ(JoystickConfigs::TermsLink(), "Held");
 }
 
 TEST_F(StartupCheckTest, AChangedConfigurationUpdatesOnlyItsStoredHash) {
@@ -217,7 +242,7 @@ TEST_F(StartupCheckTest, AChangedConfigurationUpdatesOnlyItsStoredHash) {
     StartApp();
     ASSERT_TRUE(RunUntilChecked());
 
-    EXPECT_EQ(Requests(), (std::vector<std::string>{"GET /api/v1/env/catalog"})) << "compared, not downloaded";
+    EXPECT_EQ(Requests().size(), 4u) << "the catalogue, then the three configurations this run lacks";
     const net::JsonNode saved = net::JsonNode::Parse(store.GetString("hash")).node;
     const net::JsonNode old = net::JsonNode::Parse(before).node;
     for (int i = 0; i < saved["catalog"].Count(); ++i) {
@@ -239,7 +264,7 @@ TEST_F(StartupCheckTest, AFailedCatalogueWithAStoredOneWritesNothing) {
     StartApp();
     ASSERT_TRUE(RunUntilChecked());
     EXPECT_EQ(store.GetString("hash"), catalogue);
-    EXPECT_EQ(Requests().size(), 1u);
+    EXPECT_EQ(Requests().size(), 4u) << "the failed catalogue, then the three configurations";
     const auto reports = analytics.EventsNamed("Joystick_request_error");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0]->properties.GetString("config"), "hash data");
