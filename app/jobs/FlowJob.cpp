@@ -23,7 +23,6 @@
 #include "app/library/PlayfabManager.h"
 #include "app/play/RealPiano_ScoreManager.h"
 #include "app/play/ScreenPiano_ScoreManager.h"
-#include "app/play/SurfaceEvent.h"
 #include "app/play/UI_PopUpScreenManager.h"
 #include "app/scenes/RealPianoScene.h"
 #include "app/scenes/SceneList.h"
@@ -250,19 +249,9 @@ int FlowJob::Run(const FlowRequest& request, std::ostream& out, std::ostream& er
                 ok = flow.OpenScene("Pre-Calibration");
             }
         }
-        // The mode page: its buttons and the sender that reports the choice.
-        if (ok) {
-            engine::SceneObject& page = rt.CreateObject("ModeChoice");
-            auto& choice = page.AddComponent<SurfaceEvent>();
-            choice.storeSong = &page.AddComponent<StoreSong>();
-            if (training) {
-                choice.Game_Mode("RealPiano");
-                choice.Game_Style(request.difficulty == "medium" ? "Medium" : "Easy");
-            } else {
-                choice.Game_Mode("ScreenPiano");
-            }
-        }
-        if (ok) ok = flow.Tap(training ? "Link: Training" : "Link: On-screen piano");
+        // The page of how to play: the on-screen piano, or the training style and the start.
+        if (ok && training) ok = flow.Tap(request.difficulty == "medium" ? "Style: Medium" : "Style: Easy");
+        if (ok) ok = flow.Tap(training ? "Link: Real piano" : "Link: On-screen piano");
         if (ok) ok = flow.OpenScene(training ? scenes::kRealPianoTrainingScene : scenes::kScreenPianoScene);
         // The scene's start-up sequence reads the song, one step a frame.
         if (ok) ok = flow.RunUntil([] { return NotefallPlayer::instance && UI_PopUpScreenManager::Instance() &&
