@@ -2,6 +2,7 @@
 
 #include "app/scenes/ChooseTutorialScene.h"
 #include "app/scenes/DashboardScene.h"
+#include "app/scenes/NoJoystickScene.h"
 #include "app/scenes/PlaceholderScene.h"
 #include "app/scenes/PrecalibrationScene.h"
 #include "app/scenes/RealPianoScene.h"
@@ -56,6 +57,7 @@ void RegisterSceneList(engine::Runtime& rt, const SceneListSettings& settings) {
     RegisterDashboard(rt);
     RegisterChooseTutorial(rt);
     RegisterPrecalibration(rt);
+    RegisterNoJoystick(rt);
 }
 
 bool StartApp(engine::Runtime& rt, const SceneListSettings& settings) {
