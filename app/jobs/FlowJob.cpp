@@ -24,6 +24,7 @@
 #include "app/play/RealPiano_ScoreManager.h"
 #include "app/play/ScreenPiano_ScoreManager.h"
 #include "app/play/UI_PopUpScreenManager.h"
+#include "app/scenes/NoJoystickScene.h"
 #include "app/scenes/RealPianoScene.h"
 #include "app/scenes/SceneList.h"
 #include "app/services/StoreSong.h"
@@ -170,10 +171,17 @@ void TellStoreSong(const Joystick::PianoSong& entry) {
 // and waits for its notes to arrive and the pre-calibration page to open.
 bool PickFromLibrary(Flow& flow, engine::Runtime& rt, const std::string& pick, std::string& songId,
                      std::ostream& err) {
-    // The song list arrives, then the page the learner left last (or the first tutorial) opens.
-    if (!flow.RunUntil([] { return JoystickController::instance && !JoystickController::instance->songsModel.data.songs.empty(); },
+    // The song list arrives, then the page the learner left last (or the first tutorial) opens;
+    // a list that cannot be had opens the no-connection page instead.
+    const auto noConnection = [&] { return rt.ActiveScene().name() == scenes::kNoJoystickScene; };
+    if (!flow.RunUntil([&] { return noConnection() || (JoystickController::instance &&
+                                                       !JoystickController::instance->songsModel.data.songs.empty()); },
                        60, "the song list"))
         return false;
+    if (noConnection()) {
+        err << "clavora: the song list cannot be loaded (the app shows \"" << scenes::kNoJoystickScene << "\")\n";
+        return false;
+    }
     if (!flow.RunUntil([&] { return rt.ActiveScene().name() != scenes::kStartupScene; }, 30, "the first page"))
         return false;
     if (rt.ActiveScene().name() != "DASHBOARD") NavigationController::LoadScene("dashboard");
