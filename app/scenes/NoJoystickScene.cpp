@@ -1,19 +1,16 @@
 #include "app/scenes/NoJoystickScene.h"
 
 #include "app/content/SongListLoader.h"
+#include "app/scenes/PageCanvas.h"
 #include "app/scenes/UiContent.h"
-#include "app/ui/PopupController.h"
 #include "app/ui/UI_pageNoJoystick.h"
 
 namespace scenes {
 namespace {
 
 void BuildNoJoystick(engine::Scene&) {
-    if (PopupController* popups = PopupController::instance.Get()) popups->ToggleLoadingPanel(false);
-    engine::Canvas& canvas = CanvasObject("Canvas");
-    engine::SceneObject& root = canvas.gameObject();
+    engine::SceneObject& root = PageCanvas();
     engine::Transform* parent = &root.transform();
-    AddImage(StretchedObject("Background", parent).gameObject(), engine::Color::FromBytes(18, 20, 32));
     root.AddComponent<SongListLoader>().failurePage.clear();
     auto& page = root.AddComponent<UI_pageNoJoystick>();
     LabelObject("Title", parent, "No connection to the song service", {0.5f, 1}, {0, -80}, 28);

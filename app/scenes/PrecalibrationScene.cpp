@@ -4,9 +4,9 @@
 
 #include "app/calibration/UI_pagePrecalibration.h"
 #include "app/play/SurfaceEvent.h"
+#include "app/scenes/PageCanvas.h"
 #include "app/scenes/UiContent.h"
 #include "app/services/StoreSong.h"
-#include "app/ui/PopupController.h"
 #include "app/ui/SceneLoader.h"
 #include "app/ui/TinyNavigationController.h"
 
@@ -14,11 +14,8 @@ namespace scenes {
 namespace {
 
 void BuildPrecalibration(engine::Scene&) {
-    if (PopupController* popups = PopupController::instance.Get()) popups->ToggleLoadingPanel(false);
-    engine::Canvas& canvas = CanvasObject("Canvas");
-    engine::SceneObject& root = canvas.gameObject();
+    engine::SceneObject& root = PageCanvas();
     engine::Transform* parent = &root.transform();
-    AddImage(StretchedObject("Background", parent).gameObject(), engine::Color::FromBytes(18, 20, 32));
     auto& nav = root.AddComponent<TinyNavigationController>();
     root.AddComponent<SceneLoader>();
     auto& choice = root.AddComponent<SurfaceEvent>();

@@ -166,6 +166,14 @@ class StartupCheckTest : public ::testing::Test {
         ASSERT_TRUE(store.Save().ok);
     }
 
+    // A later start: the catalogue is stored, and the server's count starts afresh.
+    void StartWithStoredCatalogue(const std::string& catalogue) {
+        StoreHash(catalogue);
+        requests.clear();
+        server->Tally().Reset();
+        StartApp();
+    }
+
     std::vector<std::string> Requests() {
         std::lock_guard lock(mutex);
         return requests;
@@ -217,10 +225,7 @@ TEST_F(StartupCheckTest, FirstStartDownloadsSettingsLegalAndRetentionOneAfterAno
 
 TEST_F(StartupCheckTest, AStoredCatalogueEqualToTheFreshOneWritesNothingButDownloadsWhatIsMissing) {
     const std::string catalogue = FetchCatalogue();
-    StoreHash(catalogue);
-    requests.clear();
-    server->Tally().Reset();
-    StartApp();
+    StartWithStoredCatalogue(catalogue);
     ASSERT_TRUE(RunUntilChecked());
     // Equal hashes say the service has not changed; this run still holds none of the three.
     EXPECT_EQ(Requests(), (std::vector<std::string>{
@@ -237,11 +242,8 @@ TEST_F(StartupCheckTest, AStoredCatalogueEqualToTheFreshOneWritesNothingButDownl
 }
 
 TEST_F(StartupCheckTest, AStoredCatalogueDownloadsOnlyWhatTheRunDoesNotHold) {
-    StoreHash(FetchCatalogue());
     JoystickConfigs::dicoConfigs["legal"] = net::JsonNode::Parse(R"({"data": {"terms_of_services": "Held"}})").node;
-    requests.clear();
-    server->Tally().Reset();
-    StartApp();
+    StartWithStoredCatalogue(FetchCatalogue());
     ASSERT_TRUE(RunUntilChecked());
     EXPECT_EQ(Requests(), (std::vector<std::string>{
                               "GET /api/v1/env/catalog",
