@@ -46,7 +46,7 @@ void UI_pagePrecalibration::Start() {
 
 void UI_pagePrecalibration::ChooseScreenPiano() {
     if (surfaceEvent) surfaceEvent->Game_Mode("ScreenPiano");
-    LoadScreenPiano(keyboardSize_);
+    if (sizeChosen_) LoadScreenPiano(keyboardSize_);
     if (auto* loader = GetComponent<SceneLoader>()) loader->LoadThisScene(kLoaderScene);
 }
 

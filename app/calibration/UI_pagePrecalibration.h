@@ -28,11 +28,16 @@ public:
 
     void Start() override;
 
-    // The on-screen piano: mode ScreenPiano, then the loader scene (outside the history).
+    // The on-screen piano: mode ScreenPiano (and the keyboard size, when one was picked here),
+    // then the loader scene (outside the history).
     void ChooseScreenPiano();
     // A real-piano style: mode RealPiano with that style and difficulty.
     void ChooseStyle(const std::string& style);
-    void ChooseKeyboardSize(int kb) { keyboardSize_ = kb; Refresh(); }
+    void ChooseKeyboardSize(int kb) {
+        keyboardSize_ = kb;
+        sizeChosen_ = true;
+        Refresh();
+    }
     // Reports and stores the keyboard size, then opens the real-piano scene of the style.
     void SaveKeyboardSize(int kb);
     // Stores the keyboard size only.
@@ -44,5 +49,6 @@ public:
 
 private:
     void Refresh();
-    int keyboardSize_ = 88;
+    int keyboardSize_ = 88;  // shown until the learner picks one; the stored size when there is one
+    bool sizeChosen_ = false;
 };

@@ -169,12 +169,6 @@ TEST(TrainingAdaptationTest, StartPutsTheSliderInTheMiddle) {
     EXPECT_FLOAT_EQ(rig.training->weighted_seconds_on_grid, 1.12f);
 }
 
-}  // namespace
-}  // namespace training_test
-
-namespace training_test {
-namespace {
-
 TEST(TrainingAdaptationTest, TheSpeedNeverFallsBelowItsSlowestStep) {
     // A crowded bottom against a low target asks for about 1 %: that rounds to no speed at all,
     // which would stop the bars for good. The slowest step is applied instead.
