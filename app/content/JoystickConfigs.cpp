@@ -73,9 +73,7 @@ std::string JoystickConfigs::RemoteName(std::string_view appKey) {
 
 engine::Task JoystickConfigs::LoadAllConfigs() {
     if (LoadingController* bar = LoadingController::Instance.Get()) bar->totalRequestCount += 3;
-    co_await StartTask(DoAPISettings("settings"));
-    co_await StartTask(DoAPILegal("legal"));
-    co_await StartTask(DoAPIRetention("retention_reward"));
+    co_await StartTask(DownloadStartUpConfigs());
 }
 
 engine::Task JoystickConfigs::LoadMissingConfigs() {
@@ -83,6 +81,10 @@ engine::Task JoystickConfigs::LoadMissingConfigs() {
     for (const char* key : {"settings", "legal", "retention_reward"}) missing += IsLoaded(key) ? 0 : 1;
     if (missing == 0) co_return;
     if (LoadingController* bar = LoadingController::Instance.Get()) bar->totalRequestCount += missing;
+    co_await StartTask(DownloadStartUpConfigs());
+}
+
+engine::Task JoystickConfigs::DownloadStartUpConfigs() {
     co_await StartTask(DoAPISettings("settings"));
     co_await StartTask(DoAPILegal("legal"));
     co_await StartTask(DoAPIRetention("retention_reward"));

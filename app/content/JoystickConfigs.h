@@ -76,6 +76,8 @@ public:
     // The same for the start-up configurations this run does not hold yet, whatever the
     // catalogue says (nothing of them is kept between runs): the bar total grows by their number.
     engine::Task LoadMissingConfigs();
+    // Settings, legal and retention in turn, each skipped when already held.
+    engine::Task DownloadStartUpConfigs();
     // Each downloads the configuration of an app key unless dicoConfigs already holds it.
     engine::Task DoAPISettings(std::string config);
     engine::Task DoAPILegal(std::string config);
