@@ -50,4 +50,7 @@ engine::Task CheckAtStart::InitJoystickHashCheck() {
     co_await configs->StartTask(configs->CompareHash("settings"));
     co_await configs->StartTask(configs->CompareHash("legal"));
     co_await configs->StartTask(configs->CompareHash("retention_reward"));
+    // The catalogue tells what changed on the service, not what this run holds: the
+    // configurations live in memory only, so whatever is missing is downloaded.
+    co_await configs->StartTask(configs->LoadMissingConfigs());
 }

@@ -17,6 +17,7 @@ EmbeddedCloud::StartResult EmbeddedCloud::Start(const std::filesystem::path& con
         if (!started.ok) return {false, started.error};
         server_ = std::move(server);
         key_ = *key;
+        contentDir_ = contentDir;
     }
     ExternalLinks::joystickServer = server_->ApiBaseUrl();
     ExternalLinks::storageServer = server_->CoversUrl();
@@ -24,10 +25,16 @@ EmbeddedCloud::StartResult EmbeddedCloud::Start(const std::filesystem::path& con
     return {true, {}};
 }
 
+EmbeddedCloud::StartResult EmbeddedCloud::ServeBundledContent() {
+    if (server_ && server_->Running() && contentDir_ != DefaultContentDir()) Stop();
+    return Start(DefaultContentDir());
+}
+
 void EmbeddedCloud::Stop() {
     if (server_) server_->Stop();
     server_.reset();
     key_.clear();
+    contentDir_.clear();
 }
 
 localcloud::CloudServer* EmbeddedCloud::Server() { return server_.get(); }

@@ -21,6 +21,9 @@ public:
     // Starts the process-wide server (once; a running one is kept) and installs its addresses
     // and key into ExternalLinks. The key is never logged.
     [[nodiscard]] static StartResult Start(const std::filesystem::path& contentDir = DefaultContentDir());
+    // Serves the shipped content (a server running on other content is started anew) and
+    // points ExternalLinks at it: the offline source of the bundled songs.
+    [[nodiscard]] static StartResult ServeBundledContent();
     static void Stop();
     // The running server, or null.
     [[nodiscard]] static localcloud::CloudServer* Server();
@@ -28,4 +31,5 @@ public:
 private:
     static inline std::unique_ptr<localcloud::CloudServer> server_;
     static inline std::string key_;
+    static inline std::filesystem::path contentDir_;
 };

@@ -49,7 +49,10 @@ void JoystickConfigs::Awake() {
 void JoystickConfigs::Start() {
     if (instance.Get() != this) return;
     Init();
-    if (silenceConsoleLog) engine::Log::SetConsoleEnabled(false);
+    // The info lines go quiet for the rest of the run, unless the console was asked for them
+    // (--verbose); warnings and errors always reach it.
+    if (silenceConsoleLog && engine::Log::ConsoleLevel() > engine::LogLevel::Log)
+        engine::Log::SetDebugLogEnabled(false);
 }
 
 void JoystickConfigs::Init() {
@@ -70,6 +73,18 @@ std::string JoystickConfigs::RemoteName(std::string_view appKey) {
 
 engine::Task JoystickConfigs::LoadAllConfigs() {
     if (LoadingController* bar = LoadingController::Instance.Get()) bar->totalRequestCount += 3;
+    co_await StartTask(DownloadStartUpConfigs());
+}
+
+engine::Task JoystickConfigs::LoadMissingConfigs() {
+    int missing = 0;
+    for (const char* key : {"settings", "legal", "retention_reward"}) missing += IsLoaded(key) ? 0 : 1;
+    if (missing == 0) co_return;
+    if (LoadingController* bar = LoadingController::Instance.Get()) bar->totalRequestCount += missing;
+    co_await StartTask(DownloadStartUpConfigs());
+}
+
+engine::Task JoystickConfigs::DownloadStartUpConfigs() {
     co_await StartTask(DoAPISettings("settings"));
     co_await StartTask(DoAPILegal("legal"));
     co_await StartTask(DoAPIRetention("retention_reward"));

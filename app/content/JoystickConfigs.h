@@ -59,7 +59,8 @@ public:
     static inline float slider_value_set_by_joystick_medium = 0;
     static inline float training_delta = 0;
 
-    // Scene setting: switch the engine's console log off once started (release behaviour).
+    // Scene setting: switch the info lines of the console log off once started (release
+    // behaviour); warnings and errors stay, and --verbose keeps the info lines too.
     bool silenceConsoleLog = true;
 
     void Awake() override;
@@ -72,6 +73,11 @@ public:
 
     // Start-up download: loading bar total +3, then settings, legal and retention in turn.
     engine::Task LoadAllConfigs();
+    // The same for the start-up configurations this run does not hold yet, whatever the
+    // catalogue says (nothing of them is kept between runs): the bar total grows by their number.
+    engine::Task LoadMissingConfigs();
+    // Settings, legal and retention in turn, each skipped when already held.
+    engine::Task DownloadStartUpConfigs();
     // Each downloads the configuration of an app key unless dicoConfigs already holds it.
     engine::Task DoAPISettings(std::string config);
     engine::Task DoAPILegal(std::string config);

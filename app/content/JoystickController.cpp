@@ -48,6 +48,10 @@ void JoystickController::Awake() {
     if (!ClaimInstance(instance, this)) return;
     engine::Runtime::Current().DontDestroyOnLoad(gameObject());
     ExternalLinks::EnsureResolved();
+    UseServiceLinks();
+}
+
+void JoystickController::UseServiceLinks() {
     baseEndPoint = ExternalLinks::joystickServer;
     apiKey = ExternalLinks::joystickApiKey;
     if (const localcloud::CloudServer* embedded = EmbeddedCloud::Server(); embedded && embedded->ApiBaseUrl() == baseEndPoint)

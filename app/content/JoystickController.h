@@ -55,6 +55,9 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    // Takes the service address and key from ExternalLinks (on wake, and after a switch of
+    // service such as the offline bundled songs).
+    void UseServiceLinks();
 
     // Configuration families: store dicoConfigs[config] on success.
     engine::Task RequireDataSongList(std::string config, CallBackFn OnSuccessCallback, CallBackFn OnErrorCallback,

@@ -33,7 +33,7 @@ void SongListLoader::Request() {
     JoystickController* client = JoystickController::instance.Get();
     if (!client) {
         engine::Log::Warning("SongListLoader: no remote-configuration client");
-        state_ = State::Failed;
+        End(State::Failed);
         return;
     }
     state_ = State::Requesting;
@@ -79,10 +79,10 @@ void SongListLoader::OnSuccess(const Joystick::CallBack& callBack) {
         StartTask(RetryEmptyAfter(delay));
         return;
     }
-    state_ = State::GaveUp;
     AmplitudeController::SendStringProperty(kEmptyGiveUpEvent, "Song List",
                                             "Song List Count is  0 after " + std::to_string(requestsMade_) +
                                                 " requests");
+    End(State::GaveUp);
 }
 
 void SongListLoader::OnError(const Joystick::CallBack& callBack) {
@@ -95,7 +95,13 @@ void SongListLoader::OnError(const Joystick::CallBack& callBack) {
     }
     AmplitudeController::SendErrorProperty("Joystick_request_error", reason, "line 116 UI_pageIntroVideo",
                                            callBack.Config, ReportUrl(callBack), false);
-    state_ = State::Failed;
+    End(State::Failed);
+}
+
+void SongListLoader::End(State state) {
+    state_ = state;
+    engine::Log::Warning("SongListLoader: the song list cannot be loaded");
+    if (!failurePage.empty()) NavigationController::LoadScene(failurePage);
 }
 
 engine::Task SongListLoader::RetryEmptyAfter(double seconds) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -21,8 +23,8 @@
 #include "app/library/PlayfabManager.h"
 #include "app/play/RealPiano_ScoreManager.h"
 #include "app/play/ScreenPiano_ScoreManager.h"
-#include "app/play/SurfaceEvent.h"
 #include "app/play/UI_PopUpScreenManager.h"
+#include "app/scenes/NoJoystickScene.h"
 #include "app/scenes/RealPianoScene.h"
 #include "app/scenes/SceneList.h"
 #include "app/services/StoreSong.h"
@@ -110,6 +112,15 @@ private:
 
 std::string TextOf(const engine::Ref<engine::Text>& text) { return text ? text->text : std::string(); }
 
+// The percentage as a number; a text that is no finite number (a reachable score of 0 shows
+// one) is null, and the text itself stays in "percentage_text".
+nlohmann::ordered_json PercentageNumber(const std::string& text) {
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v)) return nullptr;
+    return v;
+}
+
 bool WriteReport(const FlowRequest& request, const FlowResult& r, const std::string& songId, std::ostream& err) {
     nlohmann::ordered_json j;
     j["flow"] = request.flow;
@@ -122,7 +133,8 @@ bool WriteReport(const FlowRequest& request, const FlowResult& r, const std::str
     j["results_shown"] = r.resultsShown;
     j["score"] = r.score;
     j["total"] = r.total;
-    j["percentage"] = r.percentage;
+    j["percentage"] = PercentageNumber(r.percentage);
+    j["percentage_text"] = r.percentage;
     j["stars"] = r.stars;
     j["score_text"] = r.scoreText;
     j["credited"] = r.credited;
@@ -159,10 +171,17 @@ void TellStoreSong(const Joystick::PianoSong& entry) {
 // and waits for its notes to arrive and the pre-calibration page to open.
 bool PickFromLibrary(Flow& flow, engine::Runtime& rt, const std::string& pick, std::string& songId,
                      std::ostream& err) {
-    // The song list arrives, then the page the learner left last (or the first tutorial) opens.
-    if (!flow.RunUntil([] { return JoystickController::instance && !JoystickController::instance->songsModel.data.songs.empty(); },
+    // The song list arrives, then the page the learner left last (or the first tutorial) opens;
+    // a list that cannot be had opens the no-connection page instead.
+    const auto noConnection = [&] { return rt.ActiveScene().name() == scenes::kNoJoystickScene; };
+    if (!flow.RunUntil([&] { return noConnection() || (JoystickController::instance &&
+                                                       !JoystickController::instance->songsModel.data.songs.empty()); },
                        60, "the song list"))
         return false;
+    if (noConnection()) {
+        err << "clavora: the song list cannot be loaded (the app shows \"" << scenes::kNoJoystickScene << "\")\n";
+        return false;
+    }
     if (!flow.RunUntil([&] { return rt.ActiveScene().name() != scenes::kStartupScene; }, 30, "the first page"))
         return false;
     if (rt.ActiveScene().name() != "DASHBOARD") NavigationController::LoadScene("dashboard");
@@ -238,19 +257,9 @@ int FlowJob::Run(const FlowRequest& request, std::ostream& out, std::ostream& er
                 ok = flow.OpenScene("Pre-Calibration");
             }
         }
-        // The mode page: its buttons and the sender that reports the choice.
-        if (ok) {
-            engine::SceneObject& page = rt.CreateObject("ModeChoice");
-            auto& choice = page.AddComponent<SurfaceEvent>();
-            choice.storeSong = &page.AddComponent<StoreSong>();
-            if (training) {
-                choice.Game_Mode("RealPiano");
-                choice.Game_Style(request.difficulty == "medium" ? "Medium" : "Easy");
-            } else {
-                choice.Game_Mode("ScreenPiano");
-            }
-        }
-        if (ok) ok = flow.Tap(training ? "Link: Training" : "Link: On-screen piano");
+        // The page of how to play: the on-screen piano, or the training style and the start.
+        if (ok && training) ok = flow.Tap(request.difficulty == "medium" ? "Style: Medium" : "Style: Easy");
+        if (ok) ok = flow.Tap(training ? "Link: Real piano" : "Link: On-screen piano");
         if (ok) ok = flow.OpenScene(training ? scenes::kRealPianoTrainingScene : scenes::kScreenPianoScene);
         // The scene's start-up sequence reads the song, one step a frame.
         if (ok) ok = flow.RunUntil([] { return NotefallPlayer::instance && UI_PopUpScreenManager::Instance() &&

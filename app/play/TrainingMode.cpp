@@ -117,6 +117,10 @@ void TrainingMode::Adapt() {
     normed_ratio = norm_tile_per_second / tile_per_sec;  // unbounded while no bar is counted
     slider_Output = slider_value_set_by_joystick + slider_delta_value;
     slider_set_by_user_conv = sliderMin + (slider_Output - sliderMin) * speed_max;
+    // A nudge down from a base not above it would ask for no speed at all, which the steps below
+    // turn into normal speed: the slowest setting asks for the slowest speed instead.
+    if (slider_Output < slider_value_set_by_joystick && slider_set_by_user_conv < kSlowestSpeed)
+        slider_set_by_user_conv = kSlowestSpeed;
     user_ratio = normed_ratio * slider_set_by_user_conv;
     max = Larger(user_ratio, speed_min);
     min = Smaller(slider_set_by_user_conv, user_ratio);
@@ -138,11 +142,12 @@ void TrainingMode::Adapt() {
 }
 
 void TrainingMode::ApplySpeed() {
-    notefall_and_Yt_Speed = QuantiseSpeed(speed_user_output);
+    notefall_and_Yt_Speed = Larger(QuantiseSpeed(speed_user_output), kSlowestSpeed);
     if (autoSpeedText) autoSpeedText->text = PercentText(notefall_and_Yt_Speed);
     if (fillImage) fillImage->fillAmount = notefall_and_Yt_Speed;
-    if (notefall_and_Yt_Speed == tempSpeed) return;
+    if (speedApplied_ && notefall_and_Yt_Speed == tempSpeed) return;
     // Video and clock are only touched when the quantised speed changes.
+    speedApplied_ = true;
     tempSpeed = notefall_and_Yt_Speed;
     if (videoController) videoController->ChangeVideoSpeed(tempSpeed);
     if (notefall) notefall->SetTempo(tempSpeed);

@@ -38,6 +38,9 @@ public:
     float norm_tile_per_second = 0;
     float norm_tile_per_second_easy = 0, norm_tile_per_second_medium = 0;
     float speed_min = 0, speed_max = 2, speed_ideal = 1;
+    // The slowest speed the adaptation applies: its smallest step. A slower one would round to 0
+    // and stop the bars (the song would never end).
+    static constexpr float kSlowestSpeed = 0.05f;
 
     // Bars on screen, as the zones report them.
     int numOf_Tiles_On_WholeGrid = 0;
@@ -86,5 +89,6 @@ public:
 
 private:
     void ApplySpeed();
+    bool speedApplied_ = false;  // the first adapted speed is applied whatever tempSpeed holds
     engine::Task SpeedSampler();
 };

@@ -47,14 +47,13 @@ int UI_PopUpScreenManager::StarBand(int percentage) {
 }
 
 std::string UI_PopUpScreenManager::SongTimeText(double seconds) {
-    double minutes = seconds / 60.0;
-    if (!std::isfinite(minutes) || minutes < 0) minutes = 0;
-    minutes = std::min(minutes, 1e9);  // no song is that long; keeps the text short
+    if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+    seconds = std::min(seconds, 6e10);  // no song is that long; keeps the text short
+    // Whole seconds (halves to even), shown as minutes and two-digit seconds.
+    const auto total = static_cast<long long>(std::nearbyint(seconds));
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%.2f", minutes);
-    std::string text = buf;
-    std::replace(text.begin(), text.end(), '.', ':');
-    return text + " min";
+    std::snprintf(buf, sizeof buf, "%lld:%02lld min", total / 60, total % 60);
+    return buf;
 }
 
 engine::Ref<engine::Image>& UI_PopUpScreenManager::Star(int number) {

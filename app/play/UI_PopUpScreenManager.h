@@ -75,8 +75,8 @@ class UI_PopUpScreenManager : public GenericSingletonClass<UI_PopUpScreenManager
     [[nodiscard]] bool ResultsRunThisPlay() const { return resultsRunThisPlay_; }
     // The star number (1..5) of a shown percentage.
     [[nodiscard]] static int StarBand(int percentage);
-    // A song length as the song popup shows it: minutes with two decimals, ':' for the
-    // decimal point, then " min" (150 s reads "2:50 min").
+    // A song length as the song popup shows it: minutes, ':', two-digit seconds, then " min"
+    // (105 s reads "1:45 min", 150 s "2:30 min").
     [[nodiscard]] static std::string SongTimeText(double seconds);
 
   private:

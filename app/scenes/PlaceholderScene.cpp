@@ -1,18 +1,14 @@
 #include "app/scenes/PlaceholderScene.h"
 
+#include "app/scenes/PageCanvas.h"
 #include "app/scenes/UiContent.h"
-#include "app/ui/PopupController.h"
 #include "app/ui/SceneLoader.h"
 #include "app/ui/TinyNavigationController.h"
 
 namespace scenes {
 
 void BuildPlaceholder(engine::Scene&, const PlaceholderPage& page) {
-    // The page is all there once built: a loading panel left up by the page before goes.
-    if (PopupController* popups = PopupController::instance.Get()) popups->ToggleLoadingPanel(false);
-    engine::Canvas& canvas = CanvasObject("Canvas");
-    engine::SceneObject& root = canvas.gameObject();
-    AddImage(StretchedObject("Background", &root.transform()).gameObject(), engine::Color::FromBytes(18, 20, 32));
+    engine::SceneObject& root = PageCanvas();
     auto& nav = root.AddComponent<TinyNavigationController>();
     auto& loader = root.AddComponent<SceneLoader>();
 

@@ -2,7 +2,9 @@
 
 #include "app/scenes/ChooseTutorialScene.h"
 #include "app/scenes/DashboardScene.h"
+#include "app/scenes/NoJoystickScene.h"
 #include "app/scenes/PlaceholderScene.h"
+#include "app/scenes/PrecalibrationScene.h"
 #include "app/scenes/RealPianoScene.h"
 #include "app/ui/AsyncLoader.h"
 
@@ -17,9 +19,6 @@ PlaceholderPage PageFor(std::string_view sceneName) {
     PlaceholderPage page{std::string(sceneName), {}};
     if (sceneName == "DASHBOARD") {
         page.links = {{"Play", "precalibration"}, {"Profile", "profile"}, {"About", "about clavora"}};
-    } else if (sceneName == "Pre-Calibration") {
-        page.links = {{"On-screen piano", kAsyncScreenPianoScene, true}, {"Real piano", "ar mode"},
-                      {"Training", "ar modeTraining"}};
     } else if (sceneName == "Landing screen") {
         page.links = {{"Start", "dashboard"}};
     } else if (sceneName == "Profile") {
@@ -57,6 +56,8 @@ void RegisterSceneList(engine::Runtime& rt, const SceneListSettings& settings) {
     // The library scenes replace their placeholders, keeping their places in the list.
     RegisterDashboard(rt);
     RegisterChooseTutorial(rt);
+    RegisterPrecalibration(rt);
+    RegisterNoJoystick(rt);
 }
 
 bool StartApp(engine::Runtime& rt, const SceneListSettings& settings) {

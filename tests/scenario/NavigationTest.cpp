@@ -5,10 +5,13 @@
 #include <memory>
 
 #include "app/account/PreferencesManager.h"
+#include "app/calibration/UI_pagePrecalibration.h"
+#include "app/play/TrainingMode.h"
 #include "app/core/audio/AudioManager.h"
 #include "app/core/session/GameManager.h"
 #include "app/scenes/SceneList.h"
 #include "app/services/AmplitudeController.h"
+#include "app/services/StoreSong.h"
 #include "app/ui/NavigationController.h"
 #include "app/ui/PopupController.h"
 #include "app/ui/SceneTable.h"
@@ -18,6 +21,9 @@
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/settings/SettingsStore.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Button.h"
 #include "sdk/analytics/RecordingAnalyticsClient.h"
@@ -173,6 +179,7 @@ TEST_F(NavigationTest, PlaySceneLoadsSetThePianoTypeAndRecalibrateStaysInStyle) 
     GameManager* game = GameManager::Instance();
     NavigationController::LoadScene("precalibration");
     ASSERT_TRUE(RunUntilScene("Pre-Calibration"));
+    Click("Style: Performance");
     Click("Link: Real piano");
     ASSERT_TRUE(RunUntilScene("Calibration + Notefall"));
     EXPECT_EQ(game->pianoType, PianoType::RealPiano);
@@ -184,13 +191,63 @@ TEST_F(NavigationTest, PlaySceneLoadsSetThePianoTypeAndRecalibrateStaysInStyle) 
     EXPECT_EQ(rt->ActiveScene().name(), "Calibration + Notefall");
     Click("BackButton");
     ASSERT_TRUE(RunUntilScene("Pre-Calibration"));
-    Click("Link: Training");
+    Click("Style: Easy");
+    Click("Link: Real piano");
     ASSERT_TRUE(RunUntilScene("Calibration + Notefall Training"));
     EXPECT_EQ(game->pianoType, PianoType::Training);
     rt->FindObjectOfType<TinyNavigationController>()->Recalibrate();
     ASSERT_TRUE(RunUntilLoad());
     EXPECT_EQ(rt->ActiveScene().name(), "Calibration + Notefall Training");
     EXPECT_EQ(History(), (std::vector<std::string>{"dashboard", "precalibration", "ar modeTraining", "ar modeTraining"}));
+}
+
+TEST_F(NavigationTest, HowToPlayIsChosenOnThePageBeforeThePlayAndRemembered) {
+    GameManager* game = GameManager::Instance();
+    const auto highlighted = [this](const std::string& name) {
+        const engine::Color c = rt->Find(name)->GetComponent<engine::Image>()->color;
+        return c == engine::Color::FromBytes(46, 140, 110);
+    };
+    StoreSong::category = "pop";  // the chosen song's row: its choices are reported
+    NavigationController::LoadScene("precalibration");
+    ASSERT_TRUE(RunUntilScene("Pre-Calibration"));
+    rt->Frame(kFrame);
+    EXPECT_EQ(rt->Find("Title")->GetComponent<engine::Text>()->text, "Choose how to play");
+    engine::Button& start = *rt->Find("Link: Real piano")->GetComponent<engine::Button>();
+    EXPECT_FALSE(start.interactable) << "no style chosen: a training without a difficulty would never adapt";
+    start.Click();
+    EXPECT_FALSE(RunUntilLoad());
+
+    Click("Style: Medium");
+    EXPECT_EQ(game->gameMode, GameMode::RealPiano);
+    EXPECT_EQ(game->style, Style::Training);
+    EXPECT_EQ(game->gameDiff, GameDiff::Medium);
+    EXPECT_TRUE(highlighted("Style: Medium"));
+    EXPECT_FALSE(highlighted("Style: Easy"));
+    EXPECT_EQ(analytics.EventsNamed("Gamestyle_Selection").size(), 1u);
+    Click("Keys: 61");
+    EXPECT_TRUE(highlighted("Keys: 61"));
+    Click("Link: Real piano");
+    ASSERT_TRUE(RunUntilScene("Calibration + Notefall Training"));
+    EXPECT_EQ(PreferencesManager::user.keyboardSize, 61);
+    EXPECT_EQ(engine::SettingsStore::Current().GetInt("keyboardSize"), 61);
+    const auto sizes = analytics.EventsNamed("130_Cali_02_amt_keys");
+    ASSERT_EQ(sizes.size(), 1u);
+    rt->Frame(kFrame);
+    ASSERT_NE(TrainingMode::instance.Get(), nullptr);
+    EXPECT_EQ(game->gameDiff, GameDiff::Medium) << "the training scene adapts at the chosen difficulty";
+
+    // Back on the page, the choice is still there.
+    NavigationController::LoadPrevScene();
+    ASSERT_TRUE(RunUntilScene("Pre-Calibration"));
+    rt->Frame(kFrame);
+    EXPECT_TRUE(highlighted("Style: Medium"));
+    EXPECT_TRUE(highlighted("Keys: 61"));
+    EXPECT_TRUE(rt->Find("Link: Real piano")->GetComponent<engine::Button>()->interactable);
+    Click("Style: Performance");
+    Click("Link: Real piano");
+    ASSERT_TRUE(RunUntilScene("Calibration + Notefall"));
+    EXPECT_EQ(game->style, Style::Performance);
+    EXPECT_EQ(game->gameDiff, GameDiff::Real);
 }
 
 TEST_F(NavigationTest, APopupRunsOnAcrossAPageChange) {

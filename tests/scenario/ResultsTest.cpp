@@ -167,7 +167,7 @@ TEST_F(ResultsTest, OneResultsRunPerPlayTheStartButtonBeginsTheNext) {
 
 TEST_F(ResultsTest, SongPopupShowsTheSongLength) {
     BuildPlay({{71760, 1, "C4", 0.5f}});  // ends at 149.5 + 0.5 = 150 s
-    EXPECT_EQ(popup()._timeStartTxt->text, "2:50 min");
+    EXPECT_EQ(popup()._timeStartTxt->text, "2:30 min");
     EXPECT_TRUE(popup().StartSongListContainer->activeSelf());
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/account/PreferencesManager.h"
 #include "app/content/CheckAtStart.h"
+#include "app/content/EmbeddedCloud.h"
 #include "app/content/ExternalLinks.h"
 #include "app/content/JoystickConfigs.h"
 #include "app/content/JoystickController.h"
@@ -17,6 +18,9 @@
 #include "app/services/AmplitudeController.h"
 #include "app/ui/LoadingController.h"
 #include "app/ui/NavigationController.h"
+#include "app/ui/UI_pageNoJoystick.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -85,6 +89,7 @@ class StartupCheckTest : public ::testing::Test {
         engine::AudioSystem::SetMixer(nullptr);
         engine::SettingsStore::SetCurrent(nullptr);
         engine::DataDirectory::Override({});
+        EmbeddedCloud::Stop();
         ExternalLinks::Forget();
         server->Stop();  // its request log writes into this fixture
     }
@@ -94,17 +99,33 @@ class StartupCheckTest : public ::testing::Test {
     }
 
     // Starts the whole app with a loading bar that outlives the start-up scene.
-    void StartApp() {
+    // With `songList` it starts as the app does: the song list first, then the page it opens.
+    void StartApp(bool songList = false) {
         rt = std::make_unique<engine::Runtime>();
         audio = std::make_unique<engine::AudioSystem>(mixer);
         for (engine::RuntimeSystem* s : Systems()) rt->AddSystem(s);
         scenes::SceneListSettings settings;
+        if (songList) settings.startup.firstPage.clear();
         scenes::RegisterSceneList(*rt, settings);
         auto& barObject = rt->CreateObject("LoadingBar");
         bar = &barObject.AddComponent<LoadingController>();
         bar->totalRequestCount = 1;
         rt->DontDestroyOnLoad(barObject);
         ASSERT_TRUE(rt->LoadSceneImmediate(scenes::kStartupScene));
+    }
+
+    bool RunUntilScene(std::string_view name) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < end && rt->ActiveScene().name() != name) {
+            rt->Frame(kFrame);
+            http.Client().Wait(std::chrono::milliseconds(2));
+        }
+        return rt->ActiveScene().name() == name;
+    }
+    void Click(const std::string& objectName) {
+        engine::SceneObject* o = rt->Find(objectName);
+        ASSERT_NE(o, nullptr) << objectName << " on " << rt->ActiveScene().name();
+        o->GetComponent<engine::Button>()->Click();
     }
 
     bool RunUntilChecked() {
@@ -143,6 +164,14 @@ class StartupCheckTest : public ::testing::Test {
     void StoreHash(const std::string& text) {
         store.SetString("hash", text);
         ASSERT_TRUE(store.Save().ok);
+    }
+
+    // A later start: the catalogue is stored, and the server's count starts afresh.
+    void StartWithStoredCatalogue(const std::string& catalogue) {
+        StoreHash(catalogue);
+        requests.clear();
+        server->Tally().Reset();
+        StartApp();
     }
 
     std::vector<std::string> Requests() {
@@ -194,17 +223,36 @@ TEST_F(StartupCheckTest, FirstStartDownloadsSettingsLegalAndRetentionOneAfterAno
     EXPECT_TRUE(analytics.EventsNamed("Joystick_request_error").empty());
 }
 
-TEST_F(StartupCheckTest, AStoredCatalogueEqualToTheFreshOneDownloadsAndWritesNothing) {
+TEST_F(StartupCheckTest, AStoredCatalogueEqualToTheFreshOneWritesNothingButDownloadsWhatIsMissing) {
     const std::string catalogue = FetchCatalogue();
-    StoreHash(catalogue);
-    requests.clear();
-    server->Tally().Reset();
-    StartApp();
+    StartWithStoredCatalogue(catalogue);
     ASSERT_TRUE(RunUntilChecked());
-    EXPECT_EQ(Requests(), (std::vector<std::string>{"GET /api/v1/env/catalog"}));
+    // Equal hashes say the service has not changed; this run still holds none of the three.
+    EXPECT_EQ(Requests(), (std::vector<std::string>{
+                              "GET /api/v1/env/catalog",
+                              "POST /api/v1/config/default_settings/dynamic",
+                              "POST /api/v1/config/legal/dynamic",
+                              "POST /api/v1/config/109_retention_rewards/dynamic",
+                          }));
     EXPECT_EQ(store.GetString("hash"), catalogue);
-    EXPECT_EQ(bar->totalRequestCount, 1);
-    EXPECT_TRUE(JoystickConfigs::dicoConfigs.empty());
+    EXPECT_EQ(bar->totalRequestCount, 1 + 3);
+    EXPECT_EQ(bar->successRequestCount(), 3);
+    EXPECT_EQ(JoystickConfigs::SupportLink(), "https://help.example");
+    EXPECT_EQ(JoystickConfigs::TermsLink(), "Terms");
+}
+
+TEST_F(StartupCheckTest, AStoredCatalogueDownloadsOnlyWhatTheRunDoesNotHold) {
+    JoystickConfigs::dicoConfigs["legal"] = net::JsonNode::Parse(R"({"data": {"terms_of_services": "Held"}})").node;
+    StartWithStoredCatalogue(FetchCatalogue());
+    ASSERT_TRUE(RunUntilChecked());
+    EXPECT_EQ(Requests(), (std::vector<std::string>{
+                              "GET /api/v1/env/catalog",
+                              "POST /api/v1/config/default_settings/dynamic",
+                              "POST /api/v1/config/109_retention_rewards/dynamic",
+                          }));
+    EXPECT_EQ(bar->totalRequestCount, 1 + 2);
+    EXPECT_EQ(bar->successRequestCount(), 2) << "the bar fills and hides";
+    EXPECT_EQ(JoystickConfigs::TermsLink(), "Held");
 }
 
 TEST_F(StartupCheckTest, AChangedConfigurationUpdatesOnlyItsStoredHash) {
@@ -217,7 +265,7 @@ TEST_F(StartupCheckTest, AChangedConfigurationUpdatesOnlyItsStoredHash) {
     StartApp();
     ASSERT_TRUE(RunUntilChecked());
 
-    EXPECT_EQ(Requests(), (std::vector<std::string>{"GET /api/v1/env/catalog"})) << "compared, not downloaded";
+    EXPECT_EQ(Requests().size(), 4u) << "the catalogue, then the three configurations this run lacks";
     const net::JsonNode saved = net::JsonNode::Parse(store.GetString("hash")).node;
     const net::JsonNode old = net::JsonNode::Parse(before).node;
     for (int i = 0; i < saved["catalog"].Count(); ++i) {
@@ -239,7 +287,7 @@ TEST_F(StartupCheckTest, AFailedCatalogueWithAStoredOneWritesNothing) {
     StartApp();
     ASSERT_TRUE(RunUntilChecked());
     EXPECT_EQ(store.GetString("hash"), catalogue);
-    EXPECT_EQ(Requests().size(), 1u);
+    EXPECT_EQ(Requests().size(), 4u) << "the failed catalogue, then the three configurations";
     const auto reports = analytics.EventsNamed("Joystick_request_error");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0]->properties.GetString("config"), "hash data");
@@ -261,6 +309,61 @@ TEST_F(StartupCheckTest, FailingStartUpConfigurationsAreReportedOnceEachAndTheBa
     EXPECT_EQ(bar->totalRequestCount, 4);
     EXPECT_EQ(JoystickConfigs::SupportLink(), "") << "no fallback configured in this run";
     EXPECT_TRUE(JoystickConfigs::dicoConfigs.empty());
+}
+
+TEST_F(StartupCheckTest, ASongListThatCannotBeHadOpensTheNoConnectionPageWhoseRetryLoadsIt) {
+    Write("song_library", R"({"songs": [{"id": "ode", "title": "Ode", "action_link": "song_ode"}]})");
+    server->Faults().FailNext("song_library", 6, localcloud::Fault::WithStatus(503));  // the first load and its recalls
+    StartApp(true);
+    ASSERT_TRUE(RunUntilScene("No Joystick Connection")) << "not left on a blank start page";
+    EXPECT_EQ(rt->Find("Status")->GetComponent<engine::Text>()->text, UI_pageNoJoystick::kMessage);
+    EXPECT_EQ(server->Tally().Count("song_library"), 6);
+
+    Click("RetryButton");
+    EXPECT_FALSE(rt->Find("RetryButton")->GetComponent<engine::Button>()->interactable) << "one load at a time";
+    ASSERT_TRUE(RunUntilScene("Landing screen"));
+    ASSERT_EQ(JoystickController::instance->songsModel.data.songs.size(), 1u);
+    EXPECT_EQ(JoystickController::instance->songsModel.data.songs[0].id, "ode");
+}
+
+TEST_F(StartupCheckTest, WithTheServiceGoneTheBundledSongsPlayOffline) {
+    server->Faults().FailNext("song_library", 1000, localcloud::Fault::WithStatus(503));
+    StartApp(true);
+    ASSERT_TRUE(RunUntilScene("No Joystick Connection"));
+    // A retry against the dead service ends on the same page, saying so.
+    Click("RetryButton");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end &&
+           rt->Find("Status")->GetComponent<engine::Text>()->text != UI_pageNoJoystick::kStillNothing) {
+        rt->Frame(kFrame);
+        http.Client().Wait(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(rt->Find("Status")->GetComponent<engine::Text>()->text, UI_pageNoJoystick::kStillNothing);
+    EXPECT_EQ(rt->ActiveScene().name(), "No Joystick Connection");
+    EXPECT_EQ(server->Tally().Count("song_library"), 12) << "a retry has its own recalls";
+
+    Click("OfflineButton");
+    ASSERT_TRUE(RunUntilScene("Landing screen"));
+    const auto& songs = JoystickController::instance->songsModel.data.songs;
+    ASSERT_GT(songs.size(), 3u) << "the songs that come with the app";
+    ASSERT_NE(EmbeddedCloud::Server(), nullptr);
+    EXPECT_EQ(JoystickController::instance->baseEndPoint, EmbeddedCloud::Server()->ApiBaseUrl());
+    EXPECT_EQ(JoystickConfigs::assetStorageUrl, EmbeddedCloud::Server()->CoversUrl());
+    EXPECT_EQ(server->Tally().Count("song_library"), 12) << "the dead service is not asked again";
+
+    // A bundled song's notes come from the same place.
+    bool notes = false;
+    rt->Find("JoystickController")
+        ->GetComponent<JoystickController>()
+        ->StartTask(JoystickController::instance->RequireSong(
+            songs[0].action_link, [&](const Joystick::CallBack&) { notes = true; }, nullptr, false));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!notes && std::chrono::steady_clock::now() < until) {
+        rt->Frame(kFrame);
+        http.Client().Wait(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(notes);
+    EXPECT_TRUE(JoystickConfigs::dicoSongs.contains(songs[0].action_link));
 }
 
 }  // namespace

@@ -106,5 +106,30 @@ TEST_F(TrainingTest, PerformanceScenePlaysAtItsOwnSpeedAndAveragesIt) {
     EXPECT_GE(UI_PopUpScreenManager::instance->resultsOpened, 1);
 }
 
+TEST_F(TrainingTest, ADenseChordBeforeASparseTailNeverStopsTheSong) {
+    // Twelve keys at once against a target of a tenth of a note a second: the adaptation asks
+    // for about 1 %, which must not round to a standstill in the bottom zone.
+    std::vector<Note> notes;
+    for (const char* key : {"C3", "E3", "G3", "C4", "E4", "G4", "C5", "E5", "G5", "C6", "E6", "G6"})
+        notes.push_back({0, 1, key, 0.05f});
+    notes.push_back({960, 1, "C4", 0.1f});
+    notes.push_back({1920, 1, "G4", 0.1f});
+    Joystick::PianoSong entry;
+    entry.norm_tile_per_second_easy = 0.1f;
+    entry.slider_value_set_by_joystick_easy = 0.5f;
+    BuildRealPiano(notes, scenes::kRealPianoTrainingScene, GameDiff::Easy, entry);
+    TrainingMode& training = Training();
+    StartButton().onClick.Invoke();
+    float slowest = 1;
+    for (int i = 0; i < 60 * 600 && !training.isAverageCalculated; ++i) {
+        rt->Frame(kFrame);
+        slowest = std::min(slowest, training.notefall_and_Yt_Speed);
+        ASSERT_GE(player().speed, TrainingMode::kSlowestSpeed) << "the bars keep falling";
+    }
+    EXPECT_FLOAT_EQ(slowest, TrainingMode::kSlowestSpeed) << "the chord asks for less than the slowest step";
+    EXPECT_TRUE(training.isAverageCalculated) << "the song reaches its end";
+    EXPECT_EQ(sounded.size(), notes.size());
+}
+
 }  // namespace
 }  // namespace training_test

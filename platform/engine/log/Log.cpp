@@ -12,6 +12,7 @@ struct LogState {
     int nextId = 1;
     LogLevel consoleLevel = LogLevel::Warning;
     bool consoleEnabled = true;
+    bool debugLogEnabled = true;
 };
 
 LogState& State() {
@@ -39,7 +40,7 @@ void Log::Write(LogLevel level, std::string_view text) {
     std::vector<Sink> sinks;
     {
         std::lock_guard lock(s.mutex);
-        if (s.consoleEnabled && level >= s.consoleLevel) {
+        if (s.consoleEnabled && level >= s.consoleLevel && (level != LogLevel::Log || s.debugLogEnabled)) {
             std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()),
                          text.data());
         }
@@ -52,6 +53,16 @@ void Log::Write(LogLevel level, std::string_view text) {
 void Log::SetConsoleLevel(LogLevel level) {
     std::lock_guard lock(State().mutex);
     State().consoleLevel = level;
+}
+
+LogLevel Log::ConsoleLevel() {
+    std::lock_guard lock(State().mutex);
+    return State().consoleLevel;
+}
+
+void Log::SetDebugLogEnabled(bool enabled) {
+    std::lock_guard lock(State().mutex);
+    State().debugLogEnabled = enabled;
 }
 
 void Log::SetConsoleEnabled(bool enabled) {

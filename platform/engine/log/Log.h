@@ -26,7 +26,11 @@ public:
 
     // Lines of this level and above go to stderr (Warning by default, Log with --verbose).
     static void SetConsoleLevel(LogLevel level);
+    [[nodiscard]] static LogLevel ConsoleLevel();
     static void SetConsoleEnabled(bool enabled);
+    // The app's debug-log switch: off keeps the info lines off the console; warnings and errors
+    // still reach it.
+    static void SetDebugLogEnabled(bool enabled);
 
     static int AddSink(Sink sink);
     static void RemoveSink(int id);

@@ -28,7 +28,7 @@ struct LoaderRig {
         NavigationController::listPrevScenes.clear();
         NavigationController::dicoScenes.clear();
         auto& rt = host.Runtime();
-        for (const char* scene : {"Landing screen", "Profile", "DASHBOARD"}) rt.RegisterScene(scene, [](engine::Scene&) {});
+        for (const char* scene : {"Landing screen", "Profile", "DASHBOARD", "No Joystick Connection"}) rt.RegisterScene(scene, [](engine::Scene&) {});
         rt.CreateObject("NavigationController").AddComponent<NavigationController>();
         bar = &rt.CreateObject("Loading").AddComponent<LoadingController>();
         bar->totalRequestCount = 4;
@@ -98,7 +98,8 @@ TEST(SongListLoaderTest, AFailingListIsAskedAgainFiveTimesThenReportedForGood) {
     EXPECT_EQ(intro->properties.GetString("errorAt"), "line 116 UI_pageIntroVideo");
     EXPECT_EQ(intro->properties.GetString("error for url"), url);
     EXPECT_EQ(std::get<bool>(*intro->properties.Find("Is recall")), false);
-    EXPECT_TRUE(NavigationController::listPrevScenes.empty()) << "the app stays on the intro page";
+    EXPECT_EQ(NavigationController::listPrevScenes, std::vector<std::string>{"no joystick"})
+        << "the page with a retry and the bundled songs opens";
 }
 
 TEST(SongListLoaderTest, AnEmptyListIsAskedAgainAfterGrowingDelaysThenGivenUp) {
@@ -132,7 +133,7 @@ TEST(SongListLoaderTest, AnEmptyListIsAskedAgainAfterGrowingDelaysThenGivenUp) {
     ASSERT_EQ(gaveUp.size(), 1u);
     EXPECT_EQ(gaveUp[0]->properties.GetString("Song List"), "Song List Count is  0 after 6 requests");
     EXPECT_EQ(rig.bar->successRequestCount(), 0);
-    EXPECT_TRUE(NavigationController::listPrevScenes.empty());
+    EXPECT_EQ(NavigationController::listPrevScenes, std::vector<std::string>{"no joystick"});
 
     // Nothing more follows.
     host.RunUntil([] { return false; }, std::chrono::milliseconds(200), 1.0);

@@ -1,5 +1,5 @@
 // Pictures of the running app for the documentation, taken from the window under Xvfb: the
-// first page, the settings page, the song popup, the middle of a song played by the scripted learner, and the
+// first page, the settings page, the page that chooses how to play, the song popup, the middle of a song played by the scripted learner, and the
 // results. Runs only when CLAVORA_SCREENSHOT_DIR names the folder to write them to:
 //   CLAVORA_SCREENSHOT_DIR=$PWD/docs/screenshots build/tests/test_app
 //   --gtest_filter='DocsScreenshots*'
@@ -40,6 +40,9 @@ TEST_F(DocsScreenshots, OfTheAppFromTheFirstPageToTheResults) {
     StepFrames(40);
 
     ASSERT_NO_FATAL_FAILURE(TapFirstSong());
+    ASSERT_NO_FATAL_FAILURE(Click("Style: Easy"));
+    StepFrames(10);
+    ASSERT_NO_FATAL_FAILURE(Shot(dir, "choose-how-to-play.png"));
     ASSERT_NO_FATAL_FAILURE(Click("Link: On-screen piano"));
     ASSERT_TRUE(OpenScene(scenes::kScreenPianoScene));
     ASSERT_TRUE(StepUntil([] {

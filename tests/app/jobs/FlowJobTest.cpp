@@ -54,7 +54,9 @@ TEST(FlowJobTest, OnScreenPianoGoesThroughTheLoaderAndEndsOnTheResults) {
 
     std::ifstream f(request.report);
     const auto report = nlohmann::json::parse(f);
-    EXPECT_EQ(report["percentage"], "100");
+    ASSERT_TRUE(report["percentage"].is_number()) << report["percentage"];
+    EXPECT_EQ(report["percentage"], 100);
+    EXPECT_EQ(report["percentage_text"], "100");
     EXPECT_EQ(report["stars"], r.stars);
     EXPECT_EQ(report["score_text"], r.scoreText);
     EXPECT_EQ(report["credited"], r.credited);

@@ -11,11 +11,11 @@ namespace {
 
 using testing_support::ResultsHost;
 
-TEST(SongPopupTest, SongLengthReadsInMinutesWithTwoDecimals) {
+TEST(SongPopupTest, SongLengthReadsInMinutesAndSeconds) {
     const std::pair<double, const char*> cases[] = {
-        {150, "2:50 min"}, {180, "3:00 min"}, {0, "0:00 min"},    {59.4, "0:99 min"},
-        {90.3, "1:50 min"}, {-5, "0:00 min"}, {NAN, "0:00 min"},  {INFINITY, "0:00 min"},
-        {3600, "60:00 min"},
+        {105, "1:45 min"},  {150, "2:30 min"}, {180, "3:00 min"},  {0, "0:00 min"},
+        {59.4, "0:59 min"}, {59.6, "1:00 min"}, {90.3, "1:30 min"}, {62.5, "1:02 min"},
+        {-5, "0:00 min"},   {NAN, "0:00 min"},  {INFINITY, "0:00 min"}, {3600, "60:00 min"},
     };
     for (const auto& [seconds, text] : cases) EXPECT_EQ(UI_PopUpScreenManager::SongTimeText(seconds), text) << seconds;
 }
@@ -29,7 +29,7 @@ TEST(SongPopupTest, ShowsTheChosenSongAndItsLengthOnceKnown) {
     EXPECT_TRUE(host.popup().StartSongListContainer->activeSelf());
     host.game->CurrentSelectedSong.timeTotal = 150;
     host.popup().SetSongTime();
-    EXPECT_EQ(host.popup()._timeStartTxt->text, "2:50 min");
+    EXPECT_EQ(host.popup()._timeStartTxt->text, "2:30 min");
     EXPECT_DOUBLE_EQ(host.popup().shownSongTime, 150);
 }
 

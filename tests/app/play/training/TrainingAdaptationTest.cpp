@@ -169,5 +169,64 @@ TEST(TrainingAdaptationTest, StartPutsTheSliderInTheMiddle) {
     EXPECT_FLOAT_EQ(rig.training->weighted_seconds_on_grid, 1.12f);
 }
 
+TEST(TrainingAdaptationTest, TheSpeedNeverFallsBelowItsSlowestStep) {
+    // A crowded bottom against a low target asks for about 1 %: that rounds to no speed at all,
+    // which would stop the bars for good. The slowest step is applied instead.
+    const struct {
+        const char* name;
+        GameDiff diff;
+        Joystick::PianoSong song;
+        int whole, bottom;
+    } cases[] = {
+        {"easy, 1 % asked", GameDiff::Easy, TrainingSong(0.1f, 0.5f, 0, 0), 10, 10},
+        {"easy, 2 % asked", GameDiff::Easy, TrainingSong(0.2f, 0.5f, 0, 0), 12, 10},
+        {"easy, far below", GameDiff::Easy, TrainingSong(0.001f, 0.5f, 0, 0), 200, 150},
+    };
+    for (const auto& c : cases) {
+        TrainingRig rig(c.diff, c.song);
+        rig.Counts(c.whole, c.bottom);
+        rig.Frames();
+        EXPECT_LT(rig.training->speed_user_output, 0.025f) << c.name << ": the fixture asks for less than one step";
+        EXPECT_FLOAT_EQ(rig.training->notefall_and_Yt_Speed, TrainingMode::kSlowestSpeed) << c.name;
+        EXPECT_FLOAT_EQ(rig.player->speed, 0.05f) << c.name << ": the clock keeps moving";
+        EXPECT_EQ(rig.text->text, "5%") << c.name;
+    }
+}
+
+TEST(TrainingAdaptationTest, TheFirstAdaptedSpeedIsAlwaysApplied) {
+    // The clock was left at another speed; the first adapted value reaches it even when it
+    // equals what tempSpeed starts with.
+    TrainingRig rig(GameDiff::Easy, TrainingSong(0.001f, 0.5f, 0, 0));
+    rig.player->speed = 1.25f;
+    rig.video->ChangeVideoSpeed(1.25f);
+    rig.training->tempSpeed = TrainingMode::kSlowestSpeed;
+    rig.Counts(200, 150);
+    rig.Frames();
+    EXPECT_FLOAT_EQ(rig.player->speed, 0.05f);
+    EXPECT_FLOAT_EQ(rig.video->VideoPlaybackSpeed(), 0.05f);
+    EXPECT_FLOAT_EQ(rig.sound->GetDirectAudioVolume(0), 0.05f);
+}
+
+TEST(TrainingAdaptationTest, TheSlowestSliderSettingIsTheSlowestSpeed) {
+    // A base not above the nudge: the slider's bottom asks for no speed, which used to read as
+    // normal speed. Crowded or not, the bottom is never faster than the middle.
+    for (float base : {0.25f, 0.2f}) {
+        TrainingRig rig(GameDiff::Easy, TrainingSong(2, base, 0, 0, 0.25f));
+        rig.Counts(10, 6);
+        rig.Frames();
+        const float middle = rig.training->notefall_and_Yt_Speed;
+        rig.slider->SetValue(0.05f);
+        rig.Click();
+        EXPECT_FLOAT_EQ(rig.slider->value(), 0.0f) << base;
+        EXPECT_LE(rig.training->notefall_and_Yt_Speed, middle) << base;
+        EXPECT_FLOAT_EQ(rig.training->notefall_and_Yt_Speed, TrainingMode::kSlowestSpeed) << base;
+        EXPECT_FLOAT_EQ(rig.player->speed, 0.05f) << base;
+        // An empty bottom still plays at normal speed.
+        rig.Counts(10, 0);
+        rig.Frames();
+        EXPECT_FLOAT_EQ(rig.training->notefall_and_Yt_Speed, 1.0f) << base;
+    }
+}
+
 }  // namespace
 }  // namespace training_test
