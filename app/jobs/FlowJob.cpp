@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
+#include <cmath>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -11,10 +11,13 @@
 #include "app/content/JoystickController.h"
 #include "app/library/SongItemProperties.h"
 #include "app/core/audio/SoundLibrary.h"
+#include "app/core/notes/NotefallController.h"
 #include "app/core/playback/NotefallPlayer.h"
 #include "app/core/session/GameManager.h"
 #include "app/jobs/AutoplayLearner.h"
 #include "app/jobs/HeadlessHost.h"
+#include "app/jobs/PlayLimit.h"
+#include "app/jobs/SongCheck.h"
 #include "app/jobs/Screenshot.h"
 #include "app/jobs/SongDocumentFile.h"
 #include "app/jobs/SongEntry.h"
@@ -29,6 +32,8 @@
 #include "app/ui/ApplicationQuit.h"
 #include "app/ui/NavigationController.h"
 #include "engine/core/Time.h"
+#include "engine/io/AtomicFile.h"
+#include "engine/io/TerminalText.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTestDriver.h"
@@ -44,11 +49,12 @@ public:
         : host_(host), rt_(host.runtime()), result_(result), err_(err), driver_(host.input(), kFlowFinger) {}
 
     // Runs frames until `done` holds, at most `seconds` of play and, for answers that come over
-    // the network in real time, at least `seconds` of wall-clock time; false (with a line on err)
-    // if it never did.
-    bool RunUntil(const std::function<bool()>& done, double seconds, const std::string& what) {
-        const auto wallLimit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        for (long frames = static_cast<long>(seconds / kFrame);
+    // the network in real time (`network`), at least `seconds` of wall-clock time; false (with a
+    // line on err) if it never did. `seconds` is at most a few hours (callers bound it).
+    bool RunUntil(const std::function<bool()>& done, double seconds, const std::string& what, bool network = true) {
+        const auto wallLimit = std::chrono::steady_clock::now() +
+                               std::chrono::duration<double>(network ? seconds : 0.0);
+        for (long frames = static_cast<long>(std::ceil(seconds / kFrame));
              frames > 0 || std::chrono::steady_clock::now() < wallLimit; --frames) {
             if (done()) return true;
             if (ApplicationQuit::Requested()) {
@@ -128,10 +134,9 @@ bool WriteReport(const FlowRequest& request, const FlowResult& r, const std::str
     j["credited"] = r.credited;
     if (request.flow == "training") j["avg_speed"] = r.avgSpeed;
     j["events"] = r.events;
-    std::ofstream f(request.report);
-    f << j.dump(2) << "\n";
-    if (f) return true;
-    err << "clavora: cannot write " << request.report.string() << "\n";
+    const std::string problem = engine::AtomicFile::Write(request.report, j.dump(2) + "\n");
+    if (problem.empty()) return true;
+    err << "clavora: cannot write the report: " << engine::TerminalText::Escape(problem) << "\n";
     return false;
 }
 
@@ -203,6 +208,15 @@ int FlowJob::Run(const FlowRequest& request, std::ostream& out, std::ostream& er
         net::JsonNode document;
         songId = SongDocumentFile::LoadAsCurrentSong(request.song, err, &document);
         if (songId.empty()) return 2;
+        const SongCheck check = SongCheck::Of(NotefallController::PartitionOf(document));
+        check.Warn(songId, err);
+        if (const std::string nothing = check.NothingToPlay(); !nothing.empty()) {
+            err << "clavora: " << songId << ": the play cannot reach its results: " << nothing << "\n";
+            return 2;
+        }
+        // Notes beyond the six hours would hold the end of the song back for days.
+        document = check.Timed(document);
+        JoystickConfigs::dicoSongs[songId] = document;
         entry = SongEntry::ForDocument(songId, document);
         JoystickConfigs::SetPlaySettings(entry);
     }
@@ -280,10 +294,23 @@ int FlowJob::Run(const FlowRequest& request, std::ostream& out, std::ostream& er
                 }
             });
         }
-        // The results popup credits the score as its last step.
-        const double songSeconds = std::max(entry.timeTotal, 60.0);
-        if (ok) ok = flow.RunUntil([] { return !PlayfabManager::Credits().empty(); }, songSeconds * 3 + 60,
-                                   "the results");
+        // The results popup credits the score as its last step; a training play may slow down
+        // to a third of the speed on the way.
+        if (ok) {
+            NotefallController* ctl = NotefallController::instance.Get();
+            const double noteEnd = ctl ? SongCheck::Of(ctl->MidiPartition).endSeconds : 0;
+            const PlayLimit limit = NotefallPlayer::instance
+                                        ? PlayLimit::Of(*NotefallPlayer::instance, noteEnd, training ? 1.0 / 3 : 1.0, kFrame)
+                                        : PlayLimit{0, 0, "the play scene has no player"};
+            if (!limit.ok()) {
+                err << "clavora: " << songId << ": the play cannot reach its results: " << limit.error << "\n";
+                ok = false;
+                status = 2;
+            } else {
+                ok = flow.RunUntil([] { return !PlayfabManager::Credits().empty(); }, limit.seconds + 30, "the results",
+                                   false);
+            }
+        }
         if (ok) {
             result.resultsShown = true;
             // What the learner sees on the results popup.
@@ -303,7 +330,7 @@ int FlowJob::Run(const FlowRequest& request, std::ostream& out, std::ostream& er
             if (!WriteScreenshot(rt, request.screenshot, err)) status = 1;
         }
         for (const auto& e : host.analytics().Events()) result.events.push_back(e.name);
-        if (!ok) status = 1;
+        if (!ok && status == 0) status = 1;
         if (!host.CloseWav(err)) status = 1;
     }
 

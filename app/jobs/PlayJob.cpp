@@ -1,7 +1,6 @@
 #include "app/jobs/PlayJob.h"
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
@@ -15,12 +14,16 @@
 #include "app/core/batches/GridTransition.h"
 #include "app/jobs/AutoplayLearner.h"
 #include "app/jobs/HeadlessHost.h"
+#include "app/jobs/PlayLimit.h"
+#include "app/jobs/SongCheck.h"
 #include "app/jobs/SongEntry.h"
 #include "app/jobs/Screenshot.h"
 #include "app/play/ScreenPiano_ScoreManager.h"
 #include "app/jobs/SongDocumentFile.h"
 #include "app/scenes/ScreenPianoScene.h"
 #include "engine/core/Time.h"
+#include "engine/io/AtomicFile.h"
+#include "engine/io/TerminalText.h"
 
 namespace {
 
@@ -32,6 +35,15 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
     net::JsonNode document;
     const std::string songId = SongDocumentFile::LoadAsCurrentSong(request.song, err, &document);
     if (songId.empty()) return 2;
+    const SongCheck check = SongCheck::Of(NotefallController::PartitionOf(document));
+    check.Warn(songId, err);
+    if (const std::string nothing = check.NothingToPlay(); !nothing.empty()) {
+        err << "clavora: " << songId << ": nothing to play: " << nothing << "\n";
+        return 2;
+    }
+    // Notes beyond the six hours would hold the end of the song back for days.
+    document = check.Timed(document);
+    JoystickConfigs::dicoSongs[songId] = document;
     Joystick::PianoSong entry = SongEntry::ForDocument(songId, document);
     JoystickConfigs::SetPlaySettings(entry);
 
@@ -100,11 +112,13 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
                 if (result.firstSound < 0) result.firstSound = t;
                 result.lastSound = std::max(result.lastSound, t);
             });
-            double longest = 0;
-            for (double d : due) longest = std::max(longest, d);
-            const long limit = static_cast<long>((longest + 30) / kFrame);
+            const PlayLimit limit = PlayLimit::Of(*player, check.endSeconds, request.speed, kFrame);
+            if (!limit.ok()) {
+                err << "clavora: " << songId << ": " << limit.error << "\n";
+                status = 2;
+            }
             bool shot = request.screenshot.empty();
-            while (!player->IsSongReachedEnd && result.frames < limit) {
+            while (limit.ok() && !player->IsSongReachedEnd && result.frames < limit.frames) {
                 rt.Frame(kFrame);
                 ++result.frames;
                 if (!shot && engine::Time::time - t0 >= request.screenshotAt) {
@@ -123,8 +137,8 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
             }
             if (learner) result.presses = learner->presses;
             result.songSeconds = player->mSongTime;
-            if (!result.ended) {
-                err << "clavora: the song did not reach its end within " << limit << " frames\n";
+            if (!result.ended && limit.ok()) {
+                err << "clavora: the song did not reach its end within " << limit.frames << " frames\n";
                 status = 1;
             }
         }
@@ -154,10 +168,8 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
         j["total"] = result.total;
         j["accuracy"] = result.accuracy;
         j["presses"] = result.presses;
-        std::ofstream f(request.report);
-        f << j.dump(2) << "\n";
-        if (!f) {
-            err << "clavora: cannot write " << request.report.string() << "\n";
+        if (const std::string problem = engine::AtomicFile::Write(request.report, j.dump(2) + "\n"); !problem.empty()) {
+            err << "clavora: cannot write the report: " << engine::TerminalText::Escape(problem) << "\n";
             status = 1;
         }
     }

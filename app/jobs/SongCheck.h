@@ -1,0 +1,36 @@
+#pragma once
+// Which notes of a song partition a job can play. A note is left out when its name is no key of
+// the 88 (it has no sound and no bar), when it has no usable time (tempo 0, negative or not a
+// number; start or length not a number) or when it starts or ends further than six hours from
+// the song's start: no piano piece is that long, and such a note would keep a play or a render
+// going for days. Each kind of fault gives one warning line with its count and first note.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "app/core/song/MidiNote.h"
+#include "net/JsonNode.h"
+
+struct SongCheck {
+    static constexpr double kMaxSongSeconds = 6 * 3600;
+
+    std::vector<bool> usable;  // per note of the partition
+    int notes = 0;
+    int playable = 0;          // usable notes
+    int unplayableNames = 0, untimed = 0, tooLate = 0;
+    double endSeconds = 0;     // the latest end of a usable note
+    std::vector<std::string> warnings;
+
+    [[nodiscard]] static SongCheck Of(const std::vector<MidiNote>& partition);
+
+    // The document with only the notes that have a time within the six hours (names that are
+    // no key stay: the play scene passes over them itself).
+    [[nodiscard]] net::JsonNode Timed(const net::JsonNode& document) const;
+    // Prints each warning as "clavora: SONG: warning: ...".
+    void Warn(const std::string& song, std::ostream& err) const;
+    // Why nothing can be played ("no note has a key of the keyboard ..."); empty when a note can.
+    [[nodiscard]] std::string NothingToPlay() const;
+
+private:
+    std::vector<bool> timed_;  // per note: a time within the six hours
+};
