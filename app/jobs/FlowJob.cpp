@@ -208,15 +208,7 @@ int FlowJob::Run(const FlowRequest& request, std::ostream& out, std::ostream& er
         net::JsonNode document;
         songId = SongDocumentFile::LoadAsCurrentSong(request.song, err, &document);
         if (songId.empty()) return 2;
-        const SongCheck check = SongCheck::Of(NotefallController::PartitionOf(document));
-        check.Warn(songId, err);
-        if (const std::string nothing = check.NothingToPlay(); !nothing.empty()) {
-            err << "clavora: " << songId << ": the play cannot reach its results: " << nothing << "\n";
-            return 2;
-        }
-        // Notes beyond the six hours would hold the end of the song back for days.
-        document = check.Timed(document);
-        JoystickConfigs::dicoSongs[songId] = document;
+        if (!SongCheck::PrepareCurrentSong(songId, document, "the play cannot reach its results", err)) return 2;
         entry = SongEntry::ForDocument(songId, document);
         JoystickConfigs::SetPlaySettings(entry);
     }

@@ -35,15 +35,7 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
     net::JsonNode document;
     const std::string songId = SongDocumentFile::LoadAsCurrentSong(request.song, err, &document);
     if (songId.empty()) return 2;
-    const SongCheck check = SongCheck::Of(NotefallController::PartitionOf(document));
-    check.Warn(songId, err);
-    if (const std::string nothing = check.NothingToPlay(); !nothing.empty()) {
-        err << "clavora: " << songId << ": nothing to play: " << nothing << "\n";
-        return 2;
-    }
-    // Notes beyond the six hours would hold the end of the song back for days.
-    document = check.Timed(document);
-    JoystickConfigs::dicoSongs[songId] = document;
+    if (!SongCheck::PrepareCurrentSong(songId, document, "nothing to play", err)) return 2;
     Joystick::PianoSong entry = SongEntry::ForDocument(songId, document);
     JoystickConfigs::SetPlaySettings(entry);
 
@@ -112,7 +104,7 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
                 if (result.firstSound < 0) result.firstSound = t;
                 result.lastSound = std::max(result.lastSound, t);
             });
-            const PlayLimit limit = PlayLimit::Of(*player, check.endSeconds, request.speed, kFrame);
+            const PlayLimit limit = PlayLimit::Of(*player, SongCheck::Of(partition).endSeconds, request.speed, kFrame);
             if (!limit.ok()) {
                 err << "clavora: " << songId << ": " << limit.error << "\n";
                 status = 2;

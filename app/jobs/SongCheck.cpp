@@ -5,6 +5,8 @@
 #include <ostream>
 #include <unordered_set>
 
+#include "app/content/JoystickConfigs.h"
+#include "app/core/notes/NotefallController.h"
 #include "engine/audio/PianoSampleBank.h"
 #include "engine/io/TerminalText.h"
 
@@ -92,4 +94,18 @@ std::string SongCheck::NothingToPlay() const {
     if (notes == 0) return "the song has no notes";
     if (notes == 1) return "its only note cannot be played";
     return "none of its " + Notes(notes) + " can be played";
+}
+
+bool SongCheck::PrepareCurrentSong(const std::string& songId, net::JsonNode& document, const std::string& failure,
+                                   std::ostream& err) {
+    const SongCheck check = Of(NotefallController::PartitionOf(document));
+    check.Warn(songId, err);
+    if (const std::string nothing = check.NothingToPlay(); !nothing.empty()) {
+        err << "clavora: " << songId << ": " << failure << ": " << nothing << "\n";
+        return false;
+    }
+    // Notes beyond the six hours would hold the end of the song back for days.
+    document = check.Timed(document);
+    JoystickConfigs::dicoSongs[songId] = document;
+    return true;
 }

@@ -28,8 +28,14 @@ struct SongCheck {
     [[nodiscard]] net::JsonNode Timed(const net::JsonNode& document) const;
     // Prints each warning as "clavora: SONG: warning: ...".
     void Warn(const std::string& song, std::ostream& err) const;
-    // Why nothing can be played ("no note has a key of the keyboard ..."); empty when a note can.
+    // Why nothing can be played ("the song has no notes" ...); empty when a note can.
     [[nodiscard]] std::string NothingToPlay() const;
+
+    // For a play of the current song: checks its document, warns, and makes the document with
+    // the timed notes only the current song's. False (after "clavora: SONG: `failure`: why" on
+    // `err`) when nothing can be played.
+    [[nodiscard]] static bool PrepareCurrentSong(const std::string& songId, net::JsonNode& document,
+                                                 const std::string& failure, std::ostream& err);
 
 private:
     std::vector<bool> timed_;  // per note: a time within the six hours
