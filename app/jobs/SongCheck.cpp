@@ -37,7 +37,7 @@ SongCheck SongCheck::Of(const std::vector<MidiNote>& partition) {
     SongCheck c;
     c.notes = static_cast<int>(partition.size());
     c.usable.assign(partition.size(), false);
-    c.timed_.assign(partition.size(), false);
+    c.kept_.assign(partition.size(), false);
     std::string firstName, firstUntimed, firstLate;
     for (size_t i = 0; i < partition.size(); ++i) {
         const MidiNote& n = partition[i];
@@ -53,10 +53,10 @@ SongCheck SongCheck::Of(const std::vector<MidiNote>& partition) {
             if (c.tooLate++ == 0)
                 firstLate = which + " from " + Seconds(start) + " to " + Seconds(end);
         } else {
-            c.timed_[i] = true;
+            c.kept_[i] = key;
         }
         if (!key && c.unplayableNames++ == 0) firstName = Quoted(n.Note) + " (note " + std::to_string(i) + ")";
-        if (key && c.timed_[i] && start >= 0) {
+        if (c.kept_[i] && start >= 0) {
             c.usable[i] = true;
             ++c.playable;
             c.endSeconds = std::max(c.endSeconds, std::max(start, end));
@@ -64,7 +64,7 @@ SongCheck SongCheck::Of(const std::vector<MidiNote>& partition) {
     }
     if (c.unplayableNames)
         c.warnings.push_back(Notes(c.unplayableNames) + " of " + std::to_string(c.notes) +
-                             " with no key of the keyboard (A0..C8), not played; the first: " + firstName);
+                             " with no key of the keyboard (A0..C8), left out; the first: " + firstName);
     if (c.untimed)
         c.warnings.push_back("left out " + Notes(c.untimed) + " with no usable time (tempo, start or length); the first: " +
                              firstUntimed);
@@ -74,13 +74,13 @@ SongCheck SongCheck::Of(const std::vector<MidiNote>& partition) {
     return c;
 }
 
-net::JsonNode SongCheck::Timed(const net::JsonNode& document) const {
-    if (untimed == 0 && tooLate == 0) return document;
+net::JsonNode SongCheck::Kept(const net::JsonNode& document) const {
+    if (untimed == 0 && tooLate == 0 && unplayableNames == 0) return document;
     nlohmann::json copy = document.Raw();
     nlohmann::json kept = nlohmann::json::array();
     const nlohmann::json& items = document.Raw()["data"]["Items"];
-    for (size_t i = 0; i < items.size() && i < timed_.size(); ++i)
-        if (timed_[i]) kept.push_back(items[i]);
+    for (size_t i = 0; i < items.size() && i < kept_.size(); ++i)
+        if (kept_[i]) kept.push_back(items[i]);
     copy["data"]["Items"] = std::move(kept);
     return net::JsonNode(std::move(copy));
 }
@@ -104,8 +104,9 @@ bool SongCheck::PrepareCurrentSong(const std::string& songId, net::JsonNode& doc
         err << "clavora: " << songId << ": " << failure << ": " << nothing << "\n";
         return false;
     }
-    // Notes beyond the six hours would hold the end of the song back for days.
-    document = check.Timed(document);
+    // Notes beyond the six hours would hold the end of the song back for days; notes with no
+    // key would count in the score total and make a line of the log each.
+    document = check.Kept(document);
     JoystickConfigs::dicoSongs[songId] = document;
     return true;
 }

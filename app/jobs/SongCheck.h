@@ -23,20 +23,20 @@ struct SongCheck {
 
     [[nodiscard]] static SongCheck Of(const std::vector<MidiNote>& partition);
 
-    // The document with only the notes that have a time within the six hours (names that are
-    // no key stay: the play scene passes over them itself).
-    [[nodiscard]] net::JsonNode Timed(const net::JsonNode& document) const;
+    // The document without the notes left out: those with no key, no usable time or a time
+    // beyond the six hours (a note that starts before the song, within them, stays).
+    [[nodiscard]] net::JsonNode Kept(const net::JsonNode& document) const;
     // Prints each warning as "clavora: SONG: warning: ...".
     void Warn(const std::string& song, std::ostream& err) const;
     // Why nothing can be played ("the song has no notes" ...); empty when a note can.
     [[nodiscard]] std::string NothingToPlay() const;
 
     // For a play of the current song: checks its document, warns, and makes the document with
-    // the timed notes only the current song's. False (after "clavora: SONG: `failure`: why" on
+    // the kept notes only the current song's. False (after "clavora: SONG: `failure`: why" on
     // `err`) when nothing can be played.
     [[nodiscard]] static bool PrepareCurrentSong(const std::string& songId, net::JsonNode& document,
                                                  const std::string& failure, std::ostream& err);
 
 private:
-    std::vector<bool> timed_;  // per note: a time within the six hours
+    std::vector<bool> kept_;  // per note: a key and a time within the six hours
 };

@@ -39,10 +39,12 @@ std::string Song(const std::vector<std::string>& items) {
 }
 std::string Playable(int start = 400) { return Note(std::to_string(start), "\"C4\"", "0.3", "800"); }
 
-std::string UnplayableNames() {
-    const char* names[] = {"\"Z9\"", "\"c4\"", "\"E4 \"", "\"C10\"", "\"\"", "null"};
+// `count` notes whose names are no key, after `playable` real notes.
+std::string UnplayableNames(int count, int playable = 0) {
+    const char* names[] = {"\"Z9\"", "\"c4\"", "\"E4 \"", "\"C10\"", "\"\"", "null", "\"\\u001b[2J\""};
     std::vector<std::string> items;
-    for (int i = 0; i < 12; ++i) items.push_back(Note(std::to_string(i * 400), names[i % 6], "0.3", "800"));
+    for (int i = 0; i < playable; ++i) items.push_back(Playable(i * 400));
+    for (int i = 0; i < count; ++i) items.push_back(Note(std::to_string(i * 400), names[i % 7], "0.3", "800"));
     return Song(items);
 }
 
@@ -146,7 +148,7 @@ std::vector<SongCase> SongCases() {
     const Expect beyond{2, "beyond 6 hours", 0};
     const Expect untimed{2, "no usable time", 0};
     const Expect unusable{2, "malformed JSON", 0};
-    const Expect names{2, "with no key of the keyboard (A0..C8), not played; the first: \"Z9\" (note 0)", 0};
+    const Expect names{2, "with no key of the keyboard (A0..C8), left out; the first: \"Z9\" (note 0)", 0};
     const Expect report{0, "", 64 * 1024};
     const Expect beyondButPlays{0, "beyond 6 hours", 64 * 1024};
     return {
@@ -160,7 +162,10 @@ std::vector<SongCase> SongCases() {
         {"not-a-number numbers", notANumber, "", untimed, untimed, untimed, untimed},
         {"negative times", negative, "", {2, "can be played", 0}, {2, "can be played", 0},
          {2, "can be played", 0}, kSkip},
-        {"unplayable names only", UnplayableNames(), "", names, names, names, names},
+        {"unplayable names only", UnplayableNames(12), "", names, names, names, names},
+        {"hundreds of unplayable names and one real note", UnplayableNames(700, 1), "",
+         {0, "700 notes of 701 with no key", 1 << 20}, {0, "700 notes of 701 with no key", 64 * 1024},
+         {0, "700 notes of 701 with no key", 64 * 1024}, kSkip},
         {"no notes", Song({}), "", {2, "the song has no notes", 0}, {2, "the song has no notes", 0},
          {2, "the song has no notes", 0}, kSkip},
         {"empty file", "", "", unusable, unusable, unusable, unusable},
