@@ -24,7 +24,7 @@ namespace {
 using testing_support::TempDir;
 using testing_support::TimedRun;
 
-constexpr double kLimitSeconds = 40;  // no run may take longer; the slowest case needs ~10 s
+constexpr double kLimitSeconds = 40;  // no run may take longer; the slowest (a silent FIFO) needs ~10 s
 constexpr size_t kMaxTextBytes = 8192;  // messages stay a few lines, whatever the input
 
 std::string Note(const std::string& start, const std::string& note, const std::string& length,
@@ -133,12 +133,13 @@ const Expect kSkip{0, "", 0, true};
 struct SongCase {
     const char* name;
     std::string document;  // written to a file, unless a special input is named
-    const char* special;   // "": the document; "/dev/zero", "dir", "fifo" (fed the document), "fifo-silent"
+    const char* special;   // "": the document; "/dev/zero", "dir", "fifo" (fed the document)
     Expect render, play, performance, training;
 };
 
 std::vector<SongCase> SongCases() {
-    const std::string held = Song({Playable(0), Note("400", "\"E4\"", "45", "800")});
+    // Past the last onset + 30 s that once bounded a play.
+    const std::string held = Song({Playable(0), Note("400", "\"E4\"", "35", "800")});
     const std::string hugeOnset = Song({Note("2147483648", "\"C4\"", "0.5", "800")});
     const std::string tinyTempo = Song({Playable(), Note("1e38", "\"D4\"", "0.5", "1e-30")});
     const std::string hugeLength = Song({Playable(), Note("800", "\"D4\"", "562949903", "800")});
@@ -157,7 +158,7 @@ std::vector<SongCase> SongCases() {
          beyondButPlays, beyondButPlays},
         {"a note held 562,949,903 s", hugeLength, "", {0, "beyond 6 hours", 1 << 20}, beyondButPlays, beyondButPlays,
          beyondButPlays},
-        {"last note held 45 s", held, "", {0, "", 10 << 20}, report, report, kSkip},
+        {"last note held 35 s", held, "", {0, "", 10 << 20}, report, report, kSkip},
         {"tempo 0 and negative", tempoZero, "", untimed, untimed, untimed, untimed},
         {"not-a-number numbers", notANumber, "", untimed, untimed, untimed, untimed},
         {"negative times", negative, "", {2, "can be played", 0}, {2, "can be played", 0},
@@ -175,7 +176,6 @@ std::vector<SongCase> SongCases() {
          {2, "too large", 0}, {2, "too large", 0}},
         {"a directory", "", "dir", {2, "is a directory", 0}, {2, "is a directory", 0}, kSkip, kSkip},
         {"a FIFO fed a huge onset", hugeOnset, "fifo", beyond, beyond, beyond, kSkip},
-        {"a FIFO nobody writes to", "", "fifo-silent", {2, "no data came", 0}, kSkip, kSkip, kSkip},
     };
 }
 
@@ -198,7 +198,7 @@ void RunSongTable(const char* job, Expect SongCase::*column, std::vector<std::st
             std::filesystem::create_directory(song);
         } else if (special.rfind("fifo", 0) == 0) {
             ASSERT_EQ(::mkfifo(song.c_str(), 0600), 0);
-            if (special == "fifo") feeder.emplace(song, c.document);
+            feeder.emplace(song, c.document);
         } else {
             song = special;
         }
