@@ -61,6 +61,10 @@ public:
                 err_ << "clavora: the app was asked to quit before " << what << "\n";
                 return false;
             }
+            if (host_.WavStopped()) {
+                err_ << "clavora: the WAV file stopped being written before " << what << "\n";
+                return false;
+            }
             Step();
         }
         if (done()) return true;

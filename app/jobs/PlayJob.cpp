@@ -110,7 +110,7 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
                 status = 2;
             }
             bool shot = request.screenshot.empty();
-            while (limit.ok() && !player->IsSongReachedEnd && result.frames < limit.frames) {
+            while (limit.ok() && !player->IsSongReachedEnd && result.frames < limit.frames && !host.WavStopped()) {
                 rt.Frame(kFrame);
                 ++result.frames;
                 if (!shot && engine::Time::time - t0 >= request.screenshotAt) {
@@ -120,7 +120,7 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
             }
             // Let the last notes ring out into the file.
             if (!request.wav.empty())
-                for (int i = 0; i < 120; ++i) rt.Frame(kFrame);
+                for (int i = 0; i < 120 && !host.WavStopped(); ++i) rt.Frame(kFrame);
             result.ended = player->IsSongReachedEnd;
             if (ScreenPiano_ScoreManager* score = ScreenPiano_ScoreManager::Instance.Get()) {
                 result.score = score->CurrentScore;
@@ -129,7 +129,7 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
             }
             if (learner) result.presses = learner->presses;
             result.songSeconds = player->mSongTime;
-            if (!result.ended && limit.ok()) {
+            if (!result.ended && limit.ok() && !host.WavStopped()) {
                 err << "clavora: the song did not reach its end within " << limit.frames << " frames\n";
                 status = 1;
             }

@@ -331,21 +331,24 @@ TEST(AbsurdInputTest, AFullDiskFailsTheJobAndKeepsTheOldFile) {
     } cases[] = {
         // A WAV that starts to be written and then finds the disk full.
         {{"--render-audio"}, "the render stopped at", dir / "disk/out.wav"},
+        {{"--play", "--render-audio"}, "cannot write the WAV file", dir / "disk/out.wav"},
+        {{"--flow", "performance", "--render-audio"}, "the WAV file stopped being written before",
+         dir / "disk/out.wav"},
         {{"--play", "--report"}, "cannot write the report", dir / "disk/report.json"},
         {{"--flow", "performance", "--report"}, "cannot write the report", dir / "disk/report.json"},
     };
     for (const Case& c : cases) {
+        // After the WAV files not even a report fits.
+        if (c.args.back() == "--report") Write(dir / "disk/filler", std::string(64 * 1024, 'x'));
         std::vector<std::string> args = {CLAVORA_BINARY, "--headless", "--song", song};
         args.insert(args.end(), c.args.begin(), c.args.end());
         args.push_back(c.output.string());
-        SCOPED_TRACE(c.args[0]);
+        SCOPED_TRACE(c.args[0] + " " + c.args.back());
         const TimedRun run = TimedRun::Of(args, dir.Path(), kLimitSeconds);
         ASSERT_FALSE(run.timedOut);
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
-        // From here on not even a report fits.
-        Write(dir / "disk/filler", std::string(64 * 1024, 'x'));
     }
     std::ifstream old(dir / "disk/report.json");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old");
