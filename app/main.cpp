@@ -1,4 +1,5 @@
 // Entry point: parses the options and runs the requested job.
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
@@ -31,6 +32,7 @@ void UseSeparateCloud(const std::string& server, const std::string& key) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);  // a reader that goes away is a write error, not the end
     CommandLine cl = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
     if (!cl.error.empty()) {
         std::cerr << "clavora: " << cl.error << "\n" << CommandLine::Usage();

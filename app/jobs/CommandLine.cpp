@@ -136,6 +136,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             cl.error = "unknown option '" + a + "'";
         }
     }
+    for (const auto& [name, path] : {std::pair<const char*, const std::string&>{"--render-audio", cl.renderAudio},
+                                     {"--report", cl.report}, {"--screenshot", cl.screenshot}})
+        if (cl.error.empty() && path == "-")
+            cl.error = std::string(name) + " - would mix the file with the text on standard output; give a file or a FIFO";
     if (cl.error.empty() && !cl.flow.empty() && cl.play) cl.error = "--flow and --play are two different runs";
     if (cl.error.empty() && !cl.joystickKey.empty() && cl.joystickServer.empty())
         cl.error = "--joystick-key goes with --joystick-server";

@@ -13,10 +13,13 @@
 #include "app/content/JoystickController.h"
 #include "app/library/SongItemProperties.h"
 #include "app/core/audio/SoundLibrary.h"
+#include "app/core/notes/NotefallController.h"
 #include "app/core/playback/NotefallPlayer.h"
 #include "app/core/session/GameManager.h"
 #include "app/jobs/AutoplayLearner.h"
 #include "app/jobs/HeadlessHost.h"
+#include "app/jobs/PlayLimit.h"
+#include "app/jobs/SongCheck.h"
 #include "app/jobs/Screenshot.h"
 #include "app/jobs/SongDocumentFile.h"
 #include "app/jobs/SongEntry.h"
@@ -31,6 +34,8 @@
 #include "app/ui/ApplicationQuit.h"
 #include "app/ui/NavigationController.h"
 #include "engine/core/Time.h"
+#include "engine/io/AtomicFile.h"
+#include "engine/io/TerminalText.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTestDriver.h"
@@ -46,15 +51,20 @@ public:
         : host_(host), rt_(host.runtime()), result_(result), err_(err), driver_(host.input(), kFlowFinger) {}
 
     // Runs frames until `done` holds, at most `seconds` of play and, for answers that come over
-    // the network in real time, at least `seconds` of wall-clock time; false (with a line on err)
-    // if it never did.
-    bool RunUntil(const std::function<bool()>& done, double seconds, const std::string& what) {
-        const auto wallLimit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        for (long frames = static_cast<long>(seconds / kFrame);
+    // the network in real time (`network`), at least `seconds` of wall-clock time; false (with a
+    // line on err) if it never did. `seconds` is at most a few hours (callers bound it).
+    bool RunUntil(const std::function<bool()>& done, double seconds, const std::string& what, bool network = true) {
+        const auto wallLimit = std::chrono::steady_clock::now() +
+                               std::chrono::duration<double>(network ? seconds : 0.0);
+        for (long frames = static_cast<long>(std::ceil(seconds / kFrame));
              frames > 0 || std::chrono::steady_clock::now() < wallLimit; --frames) {
             if (done()) return true;
             if (ApplicationQuit::Requested()) {
                 err_ << "clavora: the app was asked to quit before " << what << "\n";
+                return false;
+            }
+            if (host_.WavStopped()) {
+                err_ << "clavora: the WAV file stopped being written before " << what << "\n";
                 return false;
             }
             Step();
@@ -140,10 +150,9 @@ bool WriteReport(const FlowRequest& request, const FlowResult& r, const std::str
     j["credited"] = r.credited;
     if (request.flow == "training") j["avg_speed"] = r.avgSpeed;
     j["events"] = r.events;
-    std::ofstream f(request.report);
-    f << j.dump(2) << "\n";
-    if (f) return true;
-    err << "clavora: cannot write " << request.report.string() << "\n";
+    const std::string problem = engine::AtomicFile::Write(request.report, j.dump(2) + "\n");
+    if (problem.empty()) return true;
+    err << "clavora: cannot write the report: " << engine::TerminalText::Escape(problem) << "\n";
     return false;
 }
 
@@ -222,6 +231,7 @@ int FlowJob::Run(const FlowRequest& request, std::ostream& out, std::ostream& er
         net::JsonNode document;
         songId = SongDocumentFile::LoadAsCurrentSong(request.song, err, &document);
         if (songId.empty()) return 2;
+        if (!SongCheck::PrepareCurrentSong(songId, document, "the play cannot reach its results", err)) return 2;
         entry = SongEntry::ForDocument(songId, document);
         JoystickConfigs::SetPlaySettings(entry);
     }
@@ -289,10 +299,23 @@ int FlowJob::Run(const FlowRequest& request, std::ostream& out, std::ostream& er
                 }
             });
         }
-        // The results popup credits the score as its last step.
-        const double songSeconds = std::max(entry.timeTotal, 60.0);
-        if (ok) ok = flow.RunUntil([] { return !PlayfabManager::Credits().empty(); }, songSeconds * 3 + 60,
-                                   "the results");
+        // The results popup credits the score as its last step; a training play may slow down
+        // to a third of the speed on the way.
+        if (ok) {
+            NotefallController* ctl = NotefallController::instance.Get();
+            const double noteEnd = ctl ? SongCheck::Of(ctl->MidiPartition).endSeconds : 0;
+            const PlayLimit limit = NotefallPlayer::instance
+                                        ? PlayLimit::Of(*NotefallPlayer::instance, noteEnd, training ? 1.0 / 3 : 1.0, kFrame)
+                                        : PlayLimit{0, 0, "the play scene has no player"};
+            if (!limit.ok()) {
+                err << "clavora: " << songId << ": the play cannot reach its results: " << limit.error << "\n";
+                ok = false;
+                status = 2;
+            } else {
+                ok = flow.RunUntil([] { return !PlayfabManager::Credits().empty(); }, limit.seconds + 30, "the results",
+                                   false);
+            }
+        }
         if (ok) {
             result.resultsShown = true;
             // What the learner sees on the results popup.
@@ -312,7 +335,7 @@ int FlowJob::Run(const FlowRequest& request, std::ostream& out, std::ostream& er
             if (!WriteScreenshot(rt, request.screenshot, err)) status = 1;
         }
         for (const auto& e : host.analytics().Events()) result.events.push_back(e.name);
-        if (!ok) status = 1;
+        if (!ok && status == 0) status = 1;
         if (!host.CloseWav(err)) status = 1;
     }
 

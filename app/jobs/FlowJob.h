@@ -41,7 +41,8 @@ struct FlowResult {
 class FlowJob {
 public:
     // Exit status: 0 done, 1 the play did not reach its results or an output could not be
-    // written, 2 unusable song document.
+    // written, 2 unusable song document or one whose play cannot reach its results (no note to
+    // play, a song that stays still or would not end within six hours).
     [[nodiscard]] static int Run(const FlowRequest& request, std::ostream& out, std::ostream& err,
                                  FlowResult* result = nullptr);
 };

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "app/services/AmplitudeController.h"
+#include "engine/io/TerminalText.h"
 #include "engine/settings/DataDirectory.h"
 
 HeadlessHost::HeadlessHost(const HeadlessHostOptions& options, std::ostream& err)
@@ -15,7 +16,7 @@ HeadlessHost::HeadlessHost(const HeadlessHostOptions& options, std::ostream& err
         if (wav_.Open(wavPath_, options.sampleRate)) {
             mixer_.AddOutput(&wav_);
         } else {
-            err << "clavora: cannot write " << wavPath_.string() << ": " << wav_.Error() << "\n";
+            err << "clavora: cannot write the WAV file: " << engine::TerminalText::Escape(wav_.Error()) << "\n";
             ok_ = false;
             wavClosed_ = true;
         }
@@ -33,7 +34,7 @@ bool HeadlessHost::CloseWav(std::ostream& err) {
     if (wavClosed_) return ok_;
     wavClosed_ = true;
     if (wav_.Close()) return true;
-    err << "clavora: cannot write " << wavPath_.string() << ": " << wav_.Error() << "\n";
+    err << "clavora: cannot write the WAV file: " << engine::TerminalText::Escape(wav_.Error()) << "\n";
     return false;
 }
 

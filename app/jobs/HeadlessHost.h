@@ -39,6 +39,9 @@ public:
     [[nodiscard]] engine::InputSystem& input() { return world_->input; }
     [[nodiscard]] const sdk::RecordingAnalyticsClient& analytics() const { return analytics_; }
     [[nodiscard]] bool writesWav() const { return !wavPath_.empty(); }
+    // True once the WAV writer has stopped (a full disk, the format's size limit): a run that
+    // goes on would write nothing more.
+    [[nodiscard]] bool WavStopped() const { return writesWav() && wav_.Stopped(); }
     // Finishes the WAV file; false (with the reason on `err`) when it could not be written.
     [[nodiscard]] bool CloseWav(std::ostream& err);
 

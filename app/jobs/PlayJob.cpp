@@ -1,7 +1,6 @@
 #include "app/jobs/PlayJob.h"
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
@@ -15,12 +14,16 @@
 #include "app/core/batches/GridTransition.h"
 #include "app/jobs/AutoplayLearner.h"
 #include "app/jobs/HeadlessHost.h"
+#include "app/jobs/PlayLimit.h"
+#include "app/jobs/SongCheck.h"
 #include "app/jobs/SongEntry.h"
 #include "app/jobs/Screenshot.h"
 #include "app/play/ScreenPiano_ScoreManager.h"
 #include "app/jobs/SongDocumentFile.h"
 #include "app/scenes/ScreenPianoScene.h"
 #include "engine/core/Time.h"
+#include "engine/io/AtomicFile.h"
+#include "engine/io/TerminalText.h"
 
 namespace {
 
@@ -32,6 +35,7 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
     net::JsonNode document;
     const std::string songId = SongDocumentFile::LoadAsCurrentSong(request.song, err, &document);
     if (songId.empty()) return 2;
+    if (!SongCheck::PrepareCurrentSong(songId, document, "nothing to play", err)) return 2;
     Joystick::PianoSong entry = SongEntry::ForDocument(songId, document);
     JoystickConfigs::SetPlaySettings(entry);
 
@@ -100,11 +104,13 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
                 if (result.firstSound < 0) result.firstSound = t;
                 result.lastSound = std::max(result.lastSound, t);
             });
-            double longest = 0;
-            for (double d : due) longest = std::max(longest, d);
-            const long limit = static_cast<long>((longest + 30) / kFrame);
+            const PlayLimit limit = PlayLimit::Of(*player, SongCheck::Of(partition).endSeconds, request.speed, kFrame);
+            if (!limit.ok()) {
+                err << "clavora: " << songId << ": " << limit.error << "\n";
+                status = 2;
+            }
             bool shot = request.screenshot.empty();
-            while (!player->IsSongReachedEnd && result.frames < limit) {
+            while (limit.ok() && !player->IsSongReachedEnd && result.frames < limit.frames && !host.WavStopped()) {
                 rt.Frame(kFrame);
                 ++result.frames;
                 if (!shot && engine::Time::time - t0 >= request.screenshotAt) {
@@ -114,7 +120,7 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
             }
             // Let the last notes ring out into the file.
             if (!request.wav.empty())
-                for (int i = 0; i < 120; ++i) rt.Frame(kFrame);
+                for (int i = 0; i < 120 && !host.WavStopped(); ++i) rt.Frame(kFrame);
             result.ended = player->IsSongReachedEnd;
             if (ScreenPiano_ScoreManager* score = ScreenPiano_ScoreManager::Instance.Get()) {
                 result.score = score->CurrentScore;
@@ -123,8 +129,8 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
             }
             if (learner) result.presses = learner->presses;
             result.songSeconds = player->mSongTime;
-            if (!result.ended) {
-                err << "clavora: the song did not reach its end within " << limit << " frames\n";
+            if (!result.ended && limit.ok() && !host.WavStopped()) {
+                err << "clavora: the song did not reach its end within " << limit.frames << " frames\n";
                 status = 1;
             }
         }
@@ -154,10 +160,8 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
         j["total"] = result.total;
         j["accuracy"] = result.accuracy;
         j["presses"] = result.presses;
-        std::ofstream f(request.report);
-        f << j.dump(2) << "\n";
-        if (!f) {
-            err << "clavora: cannot write " << request.report.string() << "\n";
+        if (const std::string problem = engine::AtomicFile::Write(request.report, j.dump(2) + "\n"); !problem.empty()) {
+            err << "clavora: cannot write the report: " << engine::TerminalText::Escape(problem) << "\n";
             status = 1;
         }
     }

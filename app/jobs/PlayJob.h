@@ -33,7 +33,7 @@ struct PlayResult {
 class PlayJob {
 public:
     // Exit status: 0 done, 1 an output could not be written or the song never ended,
-    // 2 unusable song document.
+    // 2 unusable song document, no note to play, or a song that cannot reach its end.
     [[nodiscard]] static int Run(const PlayRequest& request, std::ostream& out, std::ostream& err,
                                  PlayResult* result = nullptr);
 };

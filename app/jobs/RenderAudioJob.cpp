@@ -4,17 +4,17 @@
 #include <cstdlib>
 #include <ostream>
 
-#include "app/content/JoystickConfigs.h"
 #include "app/core/audio/NotefallAudio.h"
 #include "app/core/audio/SoundLibrary.h"
 #include "app/core/notes/NotefallController.h"
+#include "app/jobs/SongCheck.h"
 #include "app/jobs/SongDocumentFile.h"
 #include "app/jobs/SongSummary.h"
-#include "app/play/ScreenPiano_ScoreManager.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/WavFileOutput.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/io/TerminalText.h"
 
 namespace {
 
@@ -34,72 +34,72 @@ std::filesystem::path RenderAudioJob::DemoSong() {
 }
 
 int RenderAudioJob::Run(const RenderAudioRequest& request, std::ostream& out, std::ostream& err) {
-    const std::string songId = SongDocumentFile::LoadAsCurrentSong(request.song, err);
+    net::JsonNode document;
+    const std::string songId = SongDocumentFile::LoadAsCurrentSong(request.song, err, &document);
     if (songId.empty()) return 2;
+    // The notes as the play scene reads them; no keyboard and no bars are needed to hear them.
+    const std::vector<MidiNote> partition = NotefallController::PartitionOf(document);
+    const SongCheck check = SongCheck::Of(partition);
+    SongSummary summary = SongSummary::Of(partition);
+    summary.lengthSeconds = check.endSeconds;  // of the notes that sound
+    out << "song: " << songId << " (" << engine::TerminalText::Escape(request.song.string()) << ")\n"
+        << summary.Text() << std::flush;
+    check.Warn(songId, err);
+    if (request.output.empty()) return 0;
+    if (const std::string nothing = check.NothingToPlay(); !nothing.empty()) {
+        err << "clavora: " << songId << ": nothing to render: " << nothing << "\n";
+        return 2;
+    }
 
     engine::AudioMixer mixer(request.sampleRate);
     engine::AudioSystem::SetMixer(&mixer);
     engine::WavFileOutput wav;
-    if (!request.output.empty()) {
-        if (!wav.Open(request.output, request.sampleRate)) {
-            err << "clavora: cannot write " << request.output.string() << ": " << wav.Error() << "\n";
-            engine::AudioSystem::SetMixer(nullptr);
-            return 1;
-        }
-        mixer.AddOutput(&wav);
+    const std::string outName = engine::TerminalText::Escape(request.output.string());
+    if (!wav.Open(request.output, request.sampleRate)) {
+        err << "clavora: cannot write the WAV file: " << engine::TerminalText::Escape(wav.Error()) << "\n";
+        engine::AudioSystem::SetMixer(nullptr);
+        return 1;
     }
+    mixer.AddOutput(&wav);
 
     int status = 0;
     {
         engine::Runtime rt;
         engine::AudioSystem audio(mixer);
-        auto& obj = rt.CreateObject("Notefall");
-        obj.AddComponent<ScreenPiano_ScoreManager>();
-        auto& controller = obj.AddComponent<NotefallController>();
-        auto& notes = obj.AddComponent<NotefallAudio>();
-        if (!request.output.empty()) notes.sounds = SoundLibrary::PianoSounds(request.sampleRate);
+        auto& notes = rt.CreateObject("Notefall").AddComponent<NotefallAudio>();
+        notes.sounds = SoundLibrary::PianoSounds(request.sampleRate);
         rt.Frame(0);  // starts: the note sources exist from here on
-        controller.StartTask(controller.ReadPartition());
-        rt.Frame(0);
 
-        const auto& partition = controller.MidiPartition;
-        SongSummary summary = SongSummary::Of(partition);
-        out << "song: " << songId << " (" << request.song.string() << ")\n" << summary.Text();
+        std::vector<Onset> onsets;
+        for (size_t i = 0; i < partition.size(); ++i)
+            if (check.usable[i]) onsets.push_back({SongSummary::StartSeconds(partition[i]), i});
+        std::stable_sort(onsets.begin(), onsets.end(),
+                         [](const Onset& a, const Onset& b) { return a.seconds < b.seconds; });
+        out << "rendering " << onsets.size() << " notes to " << outName << " ...\n" << std::flush;
 
-        if (!request.output.empty()) {
-            std::vector<Onset> onsets;
-            for (size_t i = 0; i < partition.size(); ++i) {
-                double s = SongSummary::StartSeconds(partition[i]);
-                if (s >= 0) onsets.push_back({s, i});
+        rt.AddSystem(&audio);
+        double now = 0;  // seconds rendered so far
+        size_t next = 0;
+        const double end = onsets.back().seconds + kRingOut;  // at most six hours and the ring-out
+        while (now < end && !wav.Stopped()) {
+            // Notes due now start at exactly this point of the output.
+            while (next < onsets.size() && onsets[next].seconds <= now + 1e-9) {
+                const MidiNote& n = partition[onsets[next].index];
+                notes.Play(n.Note, static_cast<float>(n.Velocity));
+                ++next;
             }
-            std::stable_sort(onsets.begin(), onsets.end(),
-                             [](const Onset& a, const Onset& b) { return a.seconds < b.seconds; });
-            out << "rendering " << onsets.size() << " notes to " << request.output.string() << " ...\n" << std::flush;
-
-            rt.AddSystem(&audio);
-            double now = 0;  // seconds rendered so far
-            size_t next = 0;
-            const double end = (onsets.empty() ? 0 : onsets.back().seconds) + kRingOut;
-            while (now < end) {
-                // Notes due now start at exactly this point of the output.
-                while (next < onsets.size() && onsets[next].seconds <= now + 1e-9) {
-                    const MidiNote& n = partition[onsets[next].index];
-                    notes.Play(n.Note, static_cast<float>(n.Velocity));
-                    ++next;
-                }
-                double target = next < onsets.size() ? std::min(onsets[next].seconds, end) : end;
-                double dt = std::min(kFrame, target - now);
-                rt.Frame(dt);
-                now += dt;
-            }
-            rt.RemoveSystem(&audio);
-            if (!wav.Close()) {
-                err << "clavora: cannot write " << request.output.string() << ": " << wav.Error() << "\n";
-                status = 1;
-            } else {
-                out << "wrote " << request.output.string() << ": " << now << " s at " << request.sampleRate
-                    << " Hz\n";
-            }
+            double target = next < onsets.size() ? std::min(onsets[next].seconds, end) : end;
+            double dt = std::min(kFrame, target - now);
+            rt.Frame(dt);
+            now += dt;
+        }
+        rt.RemoveSystem(&audio);
+        if (wav.Stopped()) err << "clavora: the render stopped at " << now << " s of " << end << " s\n";
+        if (!wav.Close()) {
+            err << "clavora: cannot write the WAV file: " << engine::TerminalText::Escape(wav.Error()) << "\n";
+            status = 1;
+        } else {
+            out << "wrote " << outName << ": " << now << " s at " << request.sampleRate << " Hz\n";
         }
     }
     engine::AudioSystem::SetMixer(nullptr);

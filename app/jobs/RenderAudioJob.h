@@ -13,7 +13,8 @@ struct RenderAudioRequest {
 
 class RenderAudioJob {
 public:
-    // Exit status: 0 done, 1 the output could not be written, 2 unusable song document.
+    // Exit status: 0 done, 1 the output could not be written (the render stops when its writer
+    // does), 2 unusable song document or, with an output, no note that can be played.
     [[nodiscard]] static int Run(const RenderAudioRequest& request, std::ostream& out, std::ostream& err);
 
     // The bundled demo song.

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "engine/io/TerminalText.h"
 #include "engine/render/Camera.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/SceneRasterizer.h"
@@ -17,7 +18,7 @@ bool WriteScreenshot(engine::Runtime& rt, const std::filesystem::path& path, std
     engine::RasterImage image = rasterizer.Render(rt, *cam, width, height);
     auto written = engine::PngWriter::Write(path, image);
     if (!written.Ok()) {
-        err << "clavora: cannot write " << path.string() << ": " << written.error << "\n";
+        err << "clavora: cannot write the screenshot: " << engine::TerminalText::Escape(written.error) << "\n";
         return false;
     }
     return true;

@@ -2,44 +2,44 @@
 
 #include "app/content/JoystickConfigs.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <ostream>
-#include <sstream>
+
+#include "engine/io/CappedReader.h"
+#include "engine/io/TerminalText.h"
 
 namespace {
 // Song documents are a few megabytes at most; anything far larger is not one.
-constexpr std::uintmax_t kMaxDocumentBytes = 256u * 1024u * 1024u;
+constexpr size_t kMaxDocumentBytes = 256u * 1024u * 1024u;
 }
 
 SongDocumentFile SongDocumentFile::Read(const std::filesystem::path& path) {
     SongDocumentFile out;
-    const std::string name = path.string();
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        out.error = name + ": is a directory, not a song document";
-        return out;
+    const std::string name = engine::TerminalText::Escape(path.string());
+    using Status = engine::CappedReader::Status;
+    const engine::CappedReader::Result read = engine::CappedReader::Read(path, {kMaxDocumentBytes});
+    switch (read.status) {
+        case Status::Ok:
+            break;
+        case Status::IsDirectory:
+            out.error = name + ": is a directory, not a song document";
+            return out;
+        case Status::TooLarge:
+            out.error = name + ": file too large for a song document (more than " +
+                        std::to_string(kMaxDocumentBytes) + " bytes)";
+            return out;
+        case Status::TimedOut:
+            out.error = name + ": cannot read song file: no data came for too long";
+            return out;
+        case Status::CannotOpen:
+        case Status::ReadError:
+            out.error = name + ": cannot read song file: " + std::strerror(read.errnum);
+            return out;
     }
-    auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kMaxDocumentBytes) {
-        out.error = name + ": file too large for a song document (" + std::to_string(size) + " bytes)";
-        return out;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        out.error = name + ": cannot read song file: " + std::strerror(errno);
-        return out;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        out.error = name + ": cannot read song file";
-        return out;
-    }
-    auto parsed = net::JsonNode::Parse(text.str());
+    auto parsed = net::JsonNode::Parse(read.bytes);
     if (!parsed.ok) {
-        out.error = name + ": malformed JSON: " + parsed.error;
+        // The parser quotes the bytes it stopped at: they may be anything.
+        out.error = name + ": malformed JSON: " + engine::TerminalText::Escape(parsed.error);
         return out;
     }
     if (!parsed.node["data"].IsObject()) {

@@ -85,14 +85,22 @@ TEST(SongDocumentTest, KeysOutsideTheKeyboardDrumsAndSilentNotesAreLeftOutWithAC
     EXPECT_TRUE(HasWarning(song, "left out 2 notes of no length"));
 }
 
-TEST(SongDocumentTest, NotesStartingAfterSixHoursAreLeftOut) {
+TEST(SongDocumentTest, NotesStartingOrEndingAfterSixHoursAreLeftOut) {
     // One tick a quarter at the slowest tempo (16.7 s a quarter): 2000 ticks are 9.3 hours.
     Track t;
     t.Tempo(0, 0xffffff).On(0, 0, 60, 1).Off(1, 0, 60).On(1000, 0, 61, 1).Off(1, 0, 61).On(1000, 0, 62, 1).End(1);
     const ImportedSong song = Convert(MidiBytes::File(0, 1, {t}));
     ASSERT_EQ(song.notes.size(), 2u);
     EXPECT_EQ(song.notes[1].pitch, 61);
-    EXPECT_TRUE(HasWarning(song, "left out 1 note starting after 6 hours"));
+    EXPECT_TRUE(HasWarning(song, "left out 1 note starting or ending after 6 hours"));
+
+    // A note that starts in time but is held for 9.3 hours is left out by the same bound.
+    Track held;
+    held.Tempo(0, 0xffffff).On(0, 0, 65, 1).Off(1, 0, 65).On(0, 0, 64, 1).Off(2000, 0, 64).End(1);
+    const ImportedSong heldSong = Convert(MidiBytes::File(0, 1, {held}));
+    ASSERT_EQ(heldSong.notes.size(), 1u);
+    EXPECT_EQ(heldSong.notes[0].pitch, 65);
+    EXPECT_TRUE(HasWarning(heldSong, "left out 1 note starting or ending after 6 hours"));
 }
 
 TEST(SongDocumentTest, NotesAreSortedByStartThenRightHandFirst) {

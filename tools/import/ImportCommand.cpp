@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 
 #include "engine/io/AtomicFile.h"
+#include "engine/io/CappedReader.h"
+#include "engine/io/TerminalText.h"
 #include "tools/import/CatalogEntryBuilder.h"
 #include "tools/import/ImportOptions.h"
 #include "tools/import/MidiReader.h"
@@ -22,35 +23,38 @@ namespace {
 
 constexpr const char* kProgram = "clavora-import: ";
 
-// The whole file, or an error text naming it.
+// The whole file (of any kind: a FIFO or a device is read up to the limit too), or an error
+// text naming it.
 bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = path + ": is a directory, not a MIDI file";
-        return false;
+    using Status = engine::CappedReader::Status;
+    const std::string name = engine::TerminalText::Escape(path);
+    engine::CappedReader::Result read = engine::CappedReader::Read(path, {ImportCommand::kMaxFileBytes});
+    switch (read.status) {
+        case Status::Ok:
+            bytes.assign(read.bytes.begin(), read.bytes.end());
+            return true;
+        case Status::IsDirectory:
+            error = name + ": is a directory, not a MIDI file";
+            return false;
+        case Status::TooLarge:
+            error = name + ": more than " + std::to_string(ImportCommand::kMaxFileBytes) +
+                    " bytes is too large for a MIDI file";
+            return false;
+        case Status::TimedOut:
+            error = name + ": cannot read: no data came for too long";
+            return false;
+        case Status::CannotOpen:
+        case Status::ReadError:
+            break;
     }
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > ImportCommand::kMaxFileBytes) {
-        error = path + ": " + std::to_string(size) + " bytes is too large for a MIDI file";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot read: " + std::strerror(errno);
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad() || bytes.size() > ImportCommand::kMaxFileBytes) {
-        error = path + ": cannot read the whole file";
-        return false;
-    }
-    return true;
+    error = name + ": cannot read: " + std::strerror(read.errnum);
+    return false;
 }
 
 bool Write(const std::string& path, const std::string& text, std::ostream& err) {
     const std::string problem = engine::AtomicFile::Write(path, std::vector<uint8_t>(text.begin(), text.end()));
     if (problem.empty()) return true;
-    err << kProgram << problem << "\n";
+    err << kProgram << engine::TerminalText::Escape(problem) << "\n";
     return false;
 }
 
@@ -67,17 +71,17 @@ int ImportCommand::Run(const std::vector<std::string>& args, std::ostream& out, 
         out << ImportOptions::Usage();
         return kOk;
     }
-    const std::string& name = options.input;
+    const std::string name = engine::TerminalText::Escape(options.input);
 
     std::vector<uint8_t> bytes;
     std::string problem;
-    if (!ReadBytes(name, bytes, problem)) {
+    if (!ReadBytes(options.input, bytes, problem)) {
         err << kProgram << problem << "\n";
         return kBadInput;
     }
     MidiReader::Result read = MidiReader::Read(bytes);
     if (!read.ok()) {
-        err << kProgram << name << ": " << read.error->Text() << "\n";
+        err << kProgram << name << ": " << engine::TerminalText::Escape(read.error->Text()) << "\n";
         return kBadInput;
     }
     const MidiFile& file = read.file;
@@ -85,15 +89,17 @@ int ImportCommand::Run(const std::vector<std::string>& args, std::ostream& out, 
         out << TrackListing::Text(file, name);
         return kOk;
     }
-    for (const std::string& w : file.warnings) err << kProgram << name << ": warning: " << w << "\n";
+    for (const std::string& w : file.warnings)
+        err << kProgram << name << ": warning: " << engine::TerminalText::Escape(w) << "\n";
 
     const TrackFilter::Result filter = TrackFilter::Resolve(options.tracks, file);
     if (!filter.ok()) {
-        err << kProgram << name << ": --tracks: " << filter.error << "\n";
+        err << kProgram << name << ": --tracks: " << engine::TerminalText::Escape(filter.error) << "\n";
         return kUsage;
     }
     const ImportedSong song = SongConverter::Convert(file, filter.keep, options.hands);
-    for (const std::string& w : song.warnings) err << kProgram << name << ": warning: " << w << "\n";
+    for (const std::string& w : song.warnings)
+        err << kProgram << name << ": warning: " << engine::TerminalText::Escape(w) << "\n";
     if (song.notes.empty()) {
         err << kProgram << name << ": no notes to play in the "
             << (options.tracks.empty() ? "file" : "chosen tracks") << "\n";
@@ -102,12 +108,16 @@ int ImportCommand::Run(const std::vector<std::string>& args, std::ostream& out, 
 
     const Joystick::PianoSong entry = CatalogEntryBuilder::Build(song, options);
     const SongDocumentWriter::Meta meta{entry.title, entry.artist,
-                                        "imported from " + std::filesystem::path(name).filename().string() +
+                                        "imported from " + std::filesystem::path(options.input).filename().string() +
                                             "; hands " + song.handRule};
     const std::string document = SongDocumentWriter::Text(song, meta);
     if (!options.catalog.empty() && !Write(options.catalog, CatalogEntryBuilder::Text(entry), err)) return kUsage;
     if (options.output.empty()) {
-        out << document;
+        out << document << std::flush;
+        if (!out) {
+            err << kProgram << "cannot write the song document to standard output\n";
+            return kUsage;
+        }
     } else if (!Write(options.output, document, err)) {
         return kUsage;
     }

@@ -11,9 +11,10 @@ namespace songimport {
 namespace {
 
 constexpr double kUnitsPerQuarter = 480;
-// Notes starting later than this are no music but a broken or hostile file; they would also
-// lose the precision of a 32-bit start time.
-constexpr double kMaxStartSeconds = 6 * 3600;
+// Notes starting or ending later than this are no music but a broken or hostile file (a note
+// held for days would keep a play going for days); they would also lose the precision of a
+// 32-bit start time.
+constexpr double kMaxSongSeconds = 6 * 3600;
 
 std::string Count(size_t n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
 
@@ -48,11 +49,12 @@ ImportedSong SongConverter::Convert(const MidiFile& file, const std::vector<bool
             continue;
         }
         const double start = tempo.Seconds(n.startTick);
-        if (start > kMaxStartSeconds) {
+        const double end = tempo.Seconds(n.endTick);
+        if (!(start <= kMaxSongSeconds && end <= kMaxSongSeconds)) {
             ++late;
             continue;
         }
-        const double length = tempo.Seconds(n.endTick) - start;
+        const double length = end - start;
         if (!(length > 0)) {
             ++silent;  // ended on the tick it began: nothing sounds and no bar could show it
             continue;
@@ -61,7 +63,7 @@ ImportedSong SongConverter::Convert(const MidiFile& file, const std::vector<bool
     }
     if (outside) song.warnings.push_back("left out " + Count(outside, "note") + " outside the keyboard (A0..C8)");
     if (silent) song.warnings.push_back("left out " + Count(silent, "note") + " of no length");
-    if (late) song.warnings.push_back("left out " + Count(late, "note") + " starting after 6 hours");
+    if (late) song.warnings.push_back("left out " + Count(late, "note") + " starting or ending after 6 hours");
 
     std::stable_sort(song.notes.begin(), song.notes.end(), [](const ImportedSong::Note& a, const ImportedSong::Note& b) {
         if (a.start != b.start) return a.start < b.start;

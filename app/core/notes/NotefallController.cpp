@@ -186,16 +186,21 @@ engine::Task NotefallController::SortListAllKeys() {
     co_await engine::NextFrame();
 }
 
-void NotefallController::FillPartition(const net::JsonNode& document) {
+std::vector<MidiNote> NotefallController::PartitionOf(const net::JsonNode& document) {
     const net::JsonNode items = document["data"]["Items"];
-    notesCount = items.Count();
-    MidiPartition.clear();
-    MidiPartition.reserve(static_cast<size_t>(notesCount));
-    for (int i = 0; i < notesCount; ++i) {
+    std::vector<MidiNote> partition;
+    partition.reserve(static_cast<size_t>(items.Count()));
+    for (int i = 0; i < items.Count(); ++i) {
         const net::JsonNode item = items[i];
-        MidiPartition.emplace_back(item["StartTime"].AsFloat(), item["Channel"].AsInt(), item["Note"].AsString(),
-                                   item["Length"].AsFloat(), item["Velocity"].AsInt(), item["Tempo"].AsFloat());
+        partition.emplace_back(item["StartTime"].AsFloat(), item["Channel"].AsInt(), item["Note"].AsString(),
+                               item["Length"].AsFloat(), item["Velocity"].AsInt(), item["Tempo"].AsFloat());
     }
+    return partition;
+}
+
+void NotefallController::FillPartition(const net::JsonNode& document) {
+    MidiPartition = PartitionOf(document);
+    notesCount = static_cast<int32_t>(MidiPartition.size());
 }
 
 engine::Task NotefallController::ReadPartition() {

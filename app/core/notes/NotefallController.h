@@ -85,6 +85,8 @@ public:
     [[nodiscard]] bool checkIfVisible(int i) const;
     void InstantiateBlackKey(const std::string& baseNoteName, const std::string& keySharpNoteName);
     void FillPartition(const net::JsonNode& document);
+    // The notes of a song document, in its order.
+    [[nodiscard]] static std::vector<MidiNote> PartitionOf(const net::JsonNode& document);
     // The keyboard size the keyboard is built for: the learner's, or 88 when none (or an
     // unknown one) is stored.
     [[nodiscard]] int KeyboardSize() const;

@@ -71,13 +71,13 @@ public:
 
     // Rounds to the given decimals, halves to even.
     [[nodiscard]] static float RoundHalfEven(float v, int decimals);
+    // The tempo the motion uses, or 0 (and one log line) when the song has none usable.
+    float UsableTempo();
 
 private:
     engine::Transform* Container() const;
     void RecordJump(engine::Vector3 target);
     void ShowSpeed();
-    // The tempo the motion uses, or 0 (and one log line) when the song has none usable.
-    float UsableTempo();
     void ForEachBar(bool leftHand, const std::function<void(NoteProperties&)>& fn);
 
     bool endTriggered_ = false;  // one end of the song per run

@@ -45,24 +45,23 @@ bool WavFileOutput::Open(const std::filesystem::path& path, int sampleRate) {
         error_ = "bad sample rate " + std::to_string(sampleRate);
         return false;
     }
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_) {
-        error_ = "cannot create " + path.string();
+    if (!file_.Open(path)) {
+        error_ = file_.Error();
         return false;
     }
     path_ = path;
     sampleRate_ = sampleRate;
     uint8_t header[kHeaderBytes];
-    MakeHeader(header, sampleRate, 0);
-    if (std::fwrite(header, 1, kHeaderBytes, file_) != kHeaderBytes)
-        error_ = "cannot write " + path.string();
+    // A stream cannot be patched afterwards: its header claims the largest length.
+    MakeHeader(header, sampleRate, file_.Seekable() ? 0 : static_cast<uint32_t>(kMaxDataBytes));
+    if (!file_.Write(header, kHeaderBytes)) error_ = file_.Error();
     return error_.empty();
 }
 
 void WavFileOutput::Write(const float* interleavedStereo, size_t frames) {
-    if (!file_ || !error_.empty()) return;
+    if (!file_.IsOpen() || !error_.empty()) return;
     if ((frames_ + frames) * 4 > kMaxDataBytes) {
-        error_ = "WAV file size limit reached: " + path_.string();
+        error_ = "the WAV format's 4 GB size limit reached in " + path_.string();
         return;
     }
     // Converted in small chunks on the stack so streaming never allocates.
@@ -76,8 +75,8 @@ void WavFileOutput::Write(const float* interleavedStereo, size_t frames) {
             Put16(buffer + i * 2,
                   static_cast<uint16_t>(static_cast<int16_t>(std::lrint(c * 32767.0f))));
         }
-        if (std::fwrite(buffer, 4, n, file_) != n) {
-            error_ = "cannot write " + path_.string();
+        if (!file_.Write(buffer, n * 4)) {
+            error_ = file_.Error();
             return;
         }
         done += n;
@@ -86,15 +85,16 @@ void WavFileOutput::Write(const float* interleavedStereo, size_t frames) {
 }
 
 bool WavFileOutput::Close() {
-    if (!file_) return error_.empty();
-    uint8_t header[kHeaderBytes];
-    MakeHeader(header, sampleRate_, static_cast<uint32_t>(frames_ * 4));
-    if (std::fseek(file_, 0, SEEK_SET) != 0 ||
-        std::fwrite(header, 1, kHeaderBytes, file_) != kHeaderBytes) {
-        if (error_.empty()) error_ = "cannot finalise " + path_.string();
+    if (!file_.IsOpen()) return error_.empty();
+    if (error_.empty() && file_.Seekable()) {
+        uint8_t header[kHeaderBytes];
+        MakeHeader(header, sampleRate_, static_cast<uint32_t>(frames_ * 4));
+        if (!file_.WriteAt(0, header, kHeaderBytes)) error_ = file_.Error();
     }
-    if (std::fclose(file_) != 0 && error_.empty()) error_ = "cannot close " + path_.string();
-    file_ = nullptr;
+    if (!error_.empty())
+        file_.Abandon();  // no half-written file takes the place of the old one
+    else if (!file_.Commit())
+        error_ = file_.Error();
     sampleRate_ = 0;
     return error_.empty();
 }

@@ -1,12 +1,14 @@
 #pragma once
-// Streams what the mixer renders into a 16-bit PCM stereo WAV file. The header's sizes are
-// patched when the file is closed (explicitly or by the destructor).
+// Streams what the mixer renders into a 16-bit PCM stereo WAV file, through OutputFile: a
+// regular file appears complete when it is closed (its header's sizes patched then), or not at
+// all when writing failed; a FIFO gets a header that leaves the length open. The writer stops
+// at the format's 4 GB limit.
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "engine/audio/AudioOutput.h"
+#include "engine/io/OutputFile.h"
 
 namespace engine {
 
@@ -17,7 +19,7 @@ class WavFileOutput : public AudioOutput {
     WavFileOutput(const WavFileOutput&) = delete;
     WavFileOutput& operator=(const WavFileOutput&) = delete;
 
-    // Creates (or truncates) the file; on failure Error() says why.
+    // Starts the file (see OutputFile for what may be at the path); on failure Error() says why.
     [[nodiscard]] bool Open(const std::filesystem::path& path, int sampleRate);
     // Finalises the header; returns false (see Error()) if anything went wrong while writing.
     bool Close();
@@ -25,12 +27,14 @@ class WavFileOutput : public AudioOutput {
     void Write(const float* interleavedStereo, size_t frames) override;
     [[nodiscard]] int SampleRate() const override { return sampleRate_; }
 
-    [[nodiscard]] bool IsOpen() const { return file_ != nullptr; }
+    [[nodiscard]] bool IsOpen() const { return file_.IsOpen(); }
+    // True once the writer has stopped: a write failed or the size limit was reached.
+    [[nodiscard]] bool Stopped() const { return !error_.empty(); }
     [[nodiscard]] uint64_t FramesWritten() const { return frames_; }
     [[nodiscard]] const std::string& Error() const { return error_; }
 
   private:
-    std::FILE* file_ = nullptr;
+    OutputFile file_;
     std::filesystem::path path_;
     int sampleRate_ = 0;
     uint64_t frames_ = 0;

@@ -24,6 +24,8 @@ TEST(AppCommandLineTest, FlowOptionsAndTheirErrors) {
         {{"--headless", "--flow", "training", "--autoplay"}, "", "", "", "--autoplay goes with the on-screen piano"},
         {{"--headless", "--flow", "performance", "--play"}, "", "", "", "two different runs"},
         {{"--headless", "--flow"}, "", "", "", "--flow needs a value"},
+        {{"--headless", "--flow", "performance", "--report", "-"}, "", "", "", "--report - would mix the file"},
+        {{"--headless", "--play", "--screenshot=-"}, "", "", "", "--screenshot - would mix the file"},
     };
     for (const Case& c : cases) {
         const CommandLine cl = CommandLine::Parse(c.args);

@@ -83,7 +83,7 @@ TEST(PngWriterTest, ReportsWhatCannotBeWritten) {
         const char* error;
     } cases[] = {
         {"missing folder", dir / "no" / "such" / "frame.png", Gradient(4, 4), "cannot create"},
-        {"path is a folder", dir / "taken", Gradient(4, 4), "cannot rename"},
+        {"path is a folder", dir / "taken", Gradient(4, 4), "is a directory, not a regular file"},
         {"empty image", dir / "empty.png", RasterImage{}, "cannot encode"},
         {"buffer shorter than the size", dir / "short.png", mismatched, "cannot encode"},
     };
