@@ -26,6 +26,7 @@
 #include "app/library/PlayfabManager.h"
 #include "app/play/RealPiano_ScoreManager.h"
 #include "app/play/ScreenPiano_ScoreManager.h"
+#include "app/play/TrainingMode.h"
 #include "app/play/UI_PopUpScreenManager.h"
 #include "app/scenes/NoJoystickScene.h"
 #include "app/scenes/RealPianoScene.h"
@@ -300,12 +301,12 @@ int FlowJob::Run(const FlowRequest& request, std::ostream& out, std::ostream& er
             });
         }
         // The results popup credits the score as its last step; a training play may slow down
-        // to a third of the speed on the way.
+        // to the slowest speed its adaptation allows on the way.
         if (ok) {
             NotefallController* ctl = NotefallController::instance.Get();
             const double noteEnd = ctl ? SongCheck::Of(ctl->MidiPartition).endSeconds : 0;
             const PlayLimit limit = NotefallPlayer::instance
-                                        ? PlayLimit::Of(*NotefallPlayer::instance, noteEnd, training ? 1.0 / 3 : 1.0, kFrame)
+                                        ? PlayLimit::Of(*NotefallPlayer::instance, noteEnd, training ? TrainingMode::kSlowestSpeed : 1.0, kFrame)
                                         : PlayLimit{0, 0, "the play scene has no player"};
             if (!limit.ok()) {
                 err << "clavora: " << songId << ": the play cannot reach its results: " << limit.error << "\n";

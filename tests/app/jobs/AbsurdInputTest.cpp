@@ -158,7 +158,7 @@ std::vector<SongCase> SongCases() {
          beyondButPlays, beyondButPlays},
         {"a note held 562,949,903 s", hugeLength, "", {0, "beyond 6 hours", 1 << 20}, beyondButPlays, beyondButPlays,
          beyondButPlays},
-        {"last note held 35 s", held, "", {0, "", 10 << 20}, report, report, kSkip},
+        {"last note held 35 s", held, "", {0, "", 10 << 20}, report, report, report},
         {"tempo 0 and negative", tempoZero, "", untimed, untimed, untimed, untimed},
         {"not-a-number numbers", notANumber, "", untimed, untimed, untimed, untimed},
         {"negative times", negative, "", {2, "can be played", 0}, {2, "can be played", 0},
