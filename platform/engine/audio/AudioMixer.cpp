@@ -132,6 +132,7 @@ void AudioMixer::SetClip(VoiceId id, AudioClipPtr clip) {
     Voice* voice = Find(id);
     if (!voice) return;
     voice->playing = false;
+    voice->waiting = false;
     voice->position = 0;
     // Limits keep the 32.32 fixed-point position and step from overflowing.
     if (clip && ((clip->channels != 1 && clip->channels != 2) || clip->sampleRate <= 0 ||
@@ -203,11 +204,13 @@ bool AudioMixer::IsMuted(VoiceId id) const {
 
 void AudioMixer::Play(VoiceId id) { PlayDelayed(id, 0.0); }
 
-void AudioMixer::PlayDelayed(VoiceId id, double seconds) {
+void AudioMixer::PlayDelayed(VoiceId id, double seconds, uint32_t tag) {
     Voice* voice = Find(id);
     if (!voice || voice->frames == 0) return;
     voice->position = 0;
     voice->playing = true;
+    voice->waiting = true;
+    voice->tag = tag;
     const double frames = std::isfinite(seconds) && seconds > 0 ? std::round(seconds * sampleRate_) : 0.0;
     voice->delay = static_cast<uint32_t>(std::min(frames, 4294967295.0));
 }
@@ -217,7 +220,18 @@ void AudioMixer::Stop(VoiceId id) {
         voice->playing = false;
         voice->position = 0;
         voice->delay = 0;
+        voice->waiting = false;
     }
+}
+
+bool AudioMixer::IsWaiting(VoiceId id) const {
+    const Voice* voice = Find(id);
+    return voice && voice->playing && voice->waiting;
+}
+
+uint32_t AudioMixer::StartTag(VoiceId id) const {
+    const Voice* voice = Find(id);
+    return voice ? voice->tag : 0;
 }
 
 bool AudioMixer::IsPlaying(VoiceId id) const {
@@ -263,6 +277,14 @@ void AudioMixer::RenderBlock(size_t frames) {
             }
             skip = voice.delay;
             voice.delay = 0;
+        }
+        if (voice.waiting) {
+            voice.waiting = false;
+            if (startObserver_) {
+                const auto slot = static_cast<uint32_t>(&voice - voices_.data());
+                startObserver_((static_cast<VoiceId>(voice.generation) << 16) | (slot + 1), renderedFrames_ + skip,
+                               voice.tag);
+            }
         }
         float* dst = out + skip * 2;
         const size_t n = frames - skip;
