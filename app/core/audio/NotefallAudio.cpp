@@ -13,8 +13,16 @@ void NotefallAudio::Awake() {
 void NotefallAudio::Start() { CreateSources(sounds, gameObject()); }
 
 void NotefallAudio::Play(const std::string& name, float velocity) {
-    if (Sound* s = FindSound(sounds, name))
-        if (s->source && s->source->isWaiting() && s->source->startTag() != 0 && !isMute) return;
+    Sound* s = FindSound(sounds, name);
+    if (s && s->source && s->source->isWaiting() && s->source->startTag() != 0 && !isMute) {
+        // The note's bar starts it within this frame: one onset, at the bar's sample, as loud
+        // as the press.
+        s->source->SetVolume(std::clamp(velocity / 127.0f, 0.0f, 1.0f));
+        const double at = engine::AudioSystem::Now();
+        for (auto& listener : onNoteSounded)
+            if (listener) listener(name, at);
+        return;
+    }
     Start(name, velocity, -1, 0);
 }
 

@@ -28,7 +28,7 @@ public:
 
     // velocity on the MIDI scale 0..127; the volume is velocity / 127, kept within 0..1.
     // A note whose scheduled start (PlayAt with a tag) is still to be heard is not started
-    // again: the press merges with it.
+    // again: the press merges with it (its loudness, the scheduled sample).
     void Play(const std::string& name, float velocity);
     // Plays as Play does, at the simulated moment `moment` (within the coming physics step),
     // sample-exact, or now when `moment` is negative; `tag` (not 0) names the start, so it can
