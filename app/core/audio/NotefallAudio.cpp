@@ -46,7 +46,8 @@ void NotefallAudio::Start(const std::string& name, float velocity, double moment
     }
     engine::AudioSource* src = s->source.Get();
     if (!src) return;  // sources exist once the component has started
-    if (src->isPlaying()) {
+    // A repeated note restarts its sample; one started ahead rings on up to its own sample.
+    if (src->isPlaying() && (moment < 0 || isMute)) {
         src->SetVolume(0.7f);
         src->Stop();
     }

@@ -133,6 +133,7 @@ void AudioMixer::SetClip(VoiceId id, AudioClipPtr clip) {
     if (!voice) return;
     voice->playing = false;
     voice->waiting = false;
+    voice->handOver = false;
     voice->position = 0;
     // Limits keep the 32.32 fixed-point position and step from overflowing.
     if (clip && ((clip->channels != 1 && clip->channels != 2) || clip->sampleRate <= 0 ||
@@ -207,12 +208,15 @@ void AudioMixer::Play(VoiceId id) { PlayDelayed(id, 0.0); }
 void AudioMixer::PlayDelayed(VoiceId id, double seconds, uint32_t tag) {
     Voice* voice = Find(id);
     if (!voice || voice->frames == 0) return;
-    voice->position = 0;
+    const double frames = std::isfinite(seconds) && seconds > 0 ? std::round(seconds * sampleRate_) : 0.0;
+    voice->delay = static_cast<uint32_t>(std::min(frames, 4294967295.0));
+    // A sounding voice plays on up to a later start (a restart scheduled ahead is not preceded
+    // by silence); a waiting one has nothing to hand over.
+    voice->handOver = voice->delay > 0 && voice->playing && !voice->waiting;
+    if (!voice->handOver) voice->position = 0;
     voice->playing = true;
     voice->waiting = true;
     voice->tag = tag;
-    const double frames = std::isfinite(seconds) && seconds > 0 ? std::round(seconds * sampleRate_) : 0.0;
-    voice->delay = static_cast<uint32_t>(std::min(frames, 4294967295.0));
 }
 
 void AudioMixer::Stop(VoiceId id) {
@@ -221,6 +225,7 @@ void AudioMixer::Stop(VoiceId id) {
         voice->position = 0;
         voice->delay = 0;
         voice->waiting = false;
+        voice->handOver = false;
     }
 }
 
@@ -263,14 +268,27 @@ bool AudioMixer::AddOutput(AudioOutput* output) {
 
 void AudioMixer::RemoveOutput(AudioOutput* output) { std::erase(outputs_, output); }
 
+bool AudioMixer::MixInto(Voice& voice, float* dst, size_t n) const {
+    if (voice.mute || voice.volume * masterVolume_ == 0.0f)
+        return SkipVoice(voice.frames, voice.loop, voice.position, voice.step, n);
+    if (voice.channels == 1)
+        return MixVoice<1>(voice.data, voice.frames, voice.loop, voice.position, voice.step,
+                           voice.volume * masterVolume_, dst, n);
+    return MixVoice<2>(voice.data, voice.frames, voice.loop, voice.position, voice.step,
+                       voice.volume * masterVolume_, dst, n);
+}
+
 void AudioMixer::RenderBlock(size_t frames) {
     float* out = block_.data();
     std::fill_n(out, frames * 2, 0.0f);
     for (Voice& voice : voices_) {
         if (!voice.playing) continue;
-        // A delayed start begins inside this block (or a later one).
+        // A delayed start begins inside this block (or a later one); a sound it takes over
+        // plays on until then.
         size_t skip = 0;
         if (voice.delay > 0) {
+            const size_t before = std::min<size_t>(voice.delay, frames);
+            if (voice.handOver && !MixInto(voice, out, before)) voice.handOver = false;
             if (voice.delay >= frames) {
                 voice.delay -= static_cast<uint32_t>(frames);
                 continue;
@@ -280,23 +298,15 @@ void AudioMixer::RenderBlock(size_t frames) {
         }
         if (voice.waiting) {
             voice.waiting = false;
+            voice.handOver = false;
+            voice.position = 0;
             if (startObserver_) {
                 const auto slot = static_cast<uint32_t>(&voice - voices_.data());
                 startObserver_((static_cast<VoiceId>(voice.generation) << 16) | (slot + 1), renderedFrames_ + skip,
                                voice.tag);
             }
         }
-        float* dst = out + skip * 2;
-        const size_t n = frames - skip;
-        if (voice.mute || voice.volume * masterVolume_ == 0.0f) {
-            voice.playing = SkipVoice(voice.frames, voice.loop, voice.position, voice.step, n);
-        } else if (voice.channels == 1) {
-            voice.playing = MixVoice<1>(voice.data, voice.frames, voice.loop, voice.position,
-                                        voice.step, voice.volume * masterVolume_, dst, n);
-        } else {
-            voice.playing = MixVoice<2>(voice.data, voice.frames, voice.loop, voice.position,
-                                        voice.step, voice.volume * masterVolume_, dst, n);
-        }
+        voice.playing = MixInto(voice, out + skip * 2, frames - skip);
         if (!voice.playing) voice.position = 0;
     }
     for (AudioOutput* output : outputs_) output->Write(out, frames);

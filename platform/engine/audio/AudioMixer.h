@@ -54,8 +54,8 @@ class AudioMixer {
     // Starts from the beginning of the clip at the next rendered frame; restarts a playing voice.
     void Play(VoiceId id);
     // Starts from the beginning `seconds` into the audio still to be rendered (sample-exact
-    // scheduling of sounds decided between two renders). `tag` names the start for the start
-    // observer (0: untagged).
+    // scheduling of sounds decided between two renders); a voice that is sounding plays on up
+    // to that frame. `tag` names the start for the start observer (0: untagged).
     void PlayDelayed(VoiceId id, double seconds, uint32_t tag = 0);
     void Stop(VoiceId id);
     [[nodiscard]] bool IsPlaying(VoiceId id) const;
@@ -103,6 +103,7 @@ class AudioMixer {
         uint32_t delay = 0;  // frames of silence before a scheduled start
         uint32_t tag = 0;
         bool waiting = false;  // the start's first frame is still to be rendered
+        bool handOver = false;  // the sound playing when the start was asked plays on until it
         bool alive = false;
         uint16_t generation = 0;
     };
@@ -111,6 +112,8 @@ class AudioMixer {
     [[nodiscard]] const Voice* Find(VoiceId id) const;
     void UpdateStep(Voice& voice) const;
     void RenderBlock(size_t frames);
+    // Mixes (or, muted, skips) n frames of the voice at its position; false when it ended.
+    bool MixInto(Voice& voice, float* dst, size_t n) const;
 
     int sampleRate_;
     float masterVolume_ = 1.0f;

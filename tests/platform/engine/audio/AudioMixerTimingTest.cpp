@@ -152,3 +152,22 @@ TEST(AudioMixerTest, StartObserverReportsTheFrameOfEachStartAndNotTheOnesTakenBa
 }
 
 }  // namespace
+
+namespace {
+
+// A start scheduled ahead on a sounding voice: the sound plays on, no silence, up to the start's
+// frame, where the clip begins again.
+TEST(AudioMixerTest, AStartAheadOnASoundingVoicePlaysItOnUpToTheStartFrame) {
+    Rig rig(MakeClip(kRate, 1, 5000, [](size_t i, int) { return i == 0 ? 1.0f : 0.25f; }));
+    rig.mixer.Play(rig.voice);
+    rig.mixer.Render(50);
+    rig.mixer.PlayDelayed(rig.voice, 400.0 / kRate);
+    rig.mixer.Render(1000);
+    EXPECT_GT(rig.recorder.Peak(1, 450), 0.2f);
+    float quietest = 1;
+    for (size_t f = 1; f < 450; ++f) quietest = std::min(quietest, std::fabs(rig.recorder.Sample(f, 0)));
+    EXPECT_GT(quietest, 0.2f) << "no gap before the restart";
+    EXPECT_EQ(rig.recorder.FirstFrameAbove(0.5f, 1), 450u);
+}
+
+}  // namespace
