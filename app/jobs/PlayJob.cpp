@@ -1,6 +1,8 @@
 #include "app/jobs/PlayJob.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
@@ -21,6 +23,7 @@
 #include "app/play/ScreenPiano_ScoreManager.h"
 #include "app/jobs/SongDocumentFile.h"
 #include "app/scenes/ScreenPianoScene.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Time.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/TerminalText.h"
@@ -28,6 +31,21 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
+
+// When each note is due, in seconds after play starts, from the song document: its start in
+// song units over its tempo, after the lead-in (the container starts `distAtStart` scene units
+// away, `stretchFactor` song units each), all divided by the speed. -1 for a note without time.
+std::vector<double> DueTimes(const net::JsonNode& document, double stretchFactor, double distAtStart, double speed) {
+    const net::JsonNode items = document["data"]["Items"];
+    std::vector<double> due(static_cast<size_t>(std::max(0, items.Count())), -1);
+    for (int i = 0; i < items.Count(); ++i) {
+        const double start = items[i]["StartTime"].AsDouble();
+        const double tempo = items[i]["Tempo"].AsDouble();
+        const double t = (distAtStart * stretchFactor + start) / tempo / speed;
+        if (tempo > 0 && speed > 0 && stretchFactor > 0 && std::isfinite(t)) due[static_cast<size_t>(i)] = t;
+    }
+    return due;
+}
 
 }  // namespace
 
@@ -77,33 +95,29 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
         } else {
             const auto& partition = ctl->MidiPartition;
             result.notes = static_cast<int>(partition.size());
-            std::vector<double> due(partition.size(), -1);
-            std::vector<bool> sounded(partition.size(), false);
-            const float sf = JoystickConfigs::stretchFactor;
+            std::vector<double> due =
+                DueTimes(document, entry.stretch_factor, player->distAtStart, request.speed);
+            due.resize(partition.size(), -1);
+            std::vector<double> onset(partition.size(), -1);
             player->SetTempo(static_cast<float>(request.speed));
             player->ResetNotefall();
             // As the start button of the song popup does: the score starts from nothing.
             if (ScreenPiano_ScoreManager* score = ScreenPiano_ScoreManager::Instance.Get()) score->Clear();
             // The intro zoom ends when play starts.
             if (GridTransition* view = GridTransition::instance.Get()) view->isIntro = false;
-            player->StartPlay();
-            const double t0 = engine::Time::fixedTime;
-            for (size_t i = 0; i < partition.size(); ++i) {
-                const MidiNote& n = partition[i];
-                if (n.Tempo > 0 && std::isfinite(n.Tempo) && sf > 0)
-                    due[i] = (player->distAtStart * sf + n.StartTime) / n.Tempo / request.speed;
-            }
-            player->onBarSounded.push_back([&](int index, double at) {
-                if (index < 0 || static_cast<size_t>(index) >= partition.size() || due[static_cast<size_t>(index)] < 0)
-                    return;
-                const size_t i = static_cast<size_t>(index);
-                const double t = at - t0;
-                if (!sounded[i]) ++result.sounded;
-                sounded[i] = true;
-                result.maxOnsetErrorMs = std::max(result.maxOnsetErrorMs, std::fabs(t - due[i]) * 1000);
-                if (result.firstSound < 0) result.firstSound = t;
-                result.lastSound = std::max(result.lastSound, t);
+            // Play starts at the moment of the latest physics step: the next one moves the bars.
+            const double t0 = engine::Time::unscaledTime - (engine::Time::time - engine::Time::fixedTime);
+            // A bar's note is heard where the mixer actually starts its voice (each bar's start
+            // carries the bar's index + 1); the rendered frame is placed on the simulated clock.
+            engine::AudioMixer& mixer = engine::AudioSystem::Mixer();
+            const double renderedAt0 = engine::AudioSystem::RenderedUntil();
+            const uint64_t frame0 = mixer.RenderedFrames();
+            const double rate = mixer.SampleRate();
+            mixer.SetStartObserver([&](engine::AudioMixer::VoiceId, uint64_t frame, uint32_t tag) {
+                if (tag == 0 || tag > onset.size() || onset[tag - 1] >= 0) return;
+                onset[tag - 1] = renderedAt0 + (static_cast<double>(frame) - static_cast<double>(frame0)) / rate - t0;
             });
+            player->StartPlay();
             const PlayLimit limit = PlayLimit::Of(*player, SongCheck::Of(partition).endSeconds, request.speed, kFrame);
             if (!limit.ok()) {
                 err << "clavora: " << songId << ": " << limit.error << "\n";
@@ -118,9 +132,22 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
                     if (!WriteScreenshot(rt, request.screenshot, err)) status = 1;
                 }
             }
-            // Let the last notes ring out into the file.
-            if (!request.wav.empty())
-                for (int i = 0; i < 120 && !host.WavStopped(); ++i) rt.Frame(kFrame);
+            // Let the last notes ring out into the file (and the last scheduled starts render).
+            for (int i = 0; i < (request.wav.empty() ? 2 : 120) && !host.WavStopped(); ++i) rt.Frame(kFrame);
+            mixer.SetStartObserver(nullptr);
+            std::vector<double> errors;
+            for (size_t i = 0; i < onset.size(); ++i) {
+                if (onset[i] < 0) continue;
+                ++result.sounded;
+                if (result.firstSound < 0 || onset[i] < result.firstSound) result.firstSound = onset[i];
+                result.lastSound = std::max(result.lastSound, onset[i]);
+                if (due[i] >= 0) errors.push_back(std::fabs(onset[i] - due[i]) * 1000);
+            }
+            std::sort(errors.begin(), errors.end());
+            if (!errors.empty()) {
+                result.maxOnsetErrorMs = errors.back();
+                result.p99OnsetErrorMs = errors[std::min(errors.size() - 1, errors.size() * 99 / 100)];
+            }
             result.ended = player->IsSongReachedEnd;
             if (ScreenPiano_ScoreManager* score = ScreenPiano_ScoreManager::Instance.Get()) {
                 result.score = score->CurrentScore;
@@ -155,6 +182,7 @@ int PlayJob::Run(const PlayRequest& request, std::ostream& out, std::ostream& er
         j["first_sound_s"] = result.firstSound;
         j["last_sound_s"] = result.lastSound;
         j["max_onset_error_ms"] = result.maxOnsetErrorMs;
+        j["p99_onset_error_ms"] = result.p99OnsetErrorMs;
         j["ended"] = result.ended;
         j["score"] = result.score;
         j["total"] = result.total;

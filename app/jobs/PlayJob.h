@@ -24,7 +24,9 @@ struct PlayResult {
     double songSeconds = 0;
     long frames = 0;
     double firstSound = -1, lastSound = -1;  // seconds after play starts
-    double maxOnsetErrorMs = 0;
+    // How far each bar's note was heard from its due time (from the song document), measured
+    // at the sample where the mixer started it: the largest and the 99th percentile.
+    double maxOnsetErrorMs = 0, p99OnsetErrorMs = 0;
     float score = 0, total = 0, accuracy = 0;
     int presses = 0;
     bool ended = false;

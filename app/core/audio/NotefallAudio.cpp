@@ -14,13 +14,40 @@ void NotefallAudio::Start() { CreateSources(sounds, gameObject()); }
 
 void NotefallAudio::Play(const std::string& name, float velocity) {
     Sound* s = FindSound(sounds, name);
+    if (s && s->source && s->source->isWaiting() && s->source->startTag() != 0 && !isMute) {
+        // The note's bar starts it within this frame: one onset, at the bar's sample, as loud
+        // as the press.
+        s->source->SetVolume(std::clamp(velocity / 127.0f, 0.0f, 1.0f));
+        const double at = engine::AudioSystem::Now();
+        for (auto& listener : onNoteSounded)
+            if (listener) listener(name, at);
+        return;
+    }
+    Start(name, velocity, -1, 0);
+}
+
+void NotefallAudio::PlayAt(const std::string& name, float velocity, double moment, uint32_t tag) {
+    Start(name, velocity, moment, tag);
+}
+
+bool NotefallAudio::CancelScheduled(const std::string& name, uint32_t tag) {
+    Sound* s = FindSound(sounds, name);
+    if (!s || !s->source || tag == 0) return false;
+    if (!s->source->isWaiting() || s->source->startTag() != tag) return false;
+    s->source->Stop();
+    return true;
+}
+
+void NotefallAudio::Start(const std::string& name, float velocity, double moment, uint32_t tag) {
+    Sound* s = FindSound(sounds, name);
     if (!s) {
         engine::Log::Warning(SoundNotFoundText(name));
         return;
     }
     engine::AudioSource* src = s->source.Get();
     if (!src) return;  // sources exist once the component has started
-    if (src->isPlaying()) {
+    // A repeated note restarts its sample; one started ahead rings on up to its own sample.
+    if (src->isPlaying() && (moment < 0 || isMute)) {
         src->SetVolume(0.7f);
         src->Stop();
     }
@@ -31,12 +58,14 @@ void NotefallAudio::Play(const std::string& name, float velocity) {
     src->SetPitch(1);
     // Velocities outside the MIDI range must not give a volume outside 0..1.
     src->SetVolume(std::clamp(velocity / 127.0f, 0.0f, 1.0f));
-    src->Play();
-    if (!onNoteSounded.empty()) {
-        const double at = engine::AudioSystem::Now();
-        for (auto& listener : onNoteSounded)
-            if (listener) listener(name, at);
-    }
+    if (moment < 0)
+        src->Play(tag);
+    else
+        src->PlayAt(moment, tag);
+    if (onNoteSounded.empty()) return;
+    const double at = moment < 0 ? engine::AudioSystem::Now() : moment;
+    for (auto& listener : onNoteSounded)
+        if (listener) listener(name, at);
 }
 
 void NotefallAudio::StopNote(const std::string& /*name*/) {

@@ -117,7 +117,7 @@ void NoteProperties::HitReaction() {
             engine::Log::Warning("note " + std::to_string(noteNumber) + " has no usable tempo; tempo kept");
         }
     }
-    if (!muteNote) PlayMyNote();
+    if (!muteNote && !soundScheduled) PlayMyNote();
 }
 
 void NoteProperties::ToggleNote(bool val) {
@@ -134,14 +134,40 @@ void NoteProperties::SetColor(const engine::MaterialPtr& material) {
         if (auto* r = mesh->GetComponent<engine::MeshRenderer>()) r->SetMaterial(material);
 }
 
+bool NoteProperties::WillSound() const { return !muteNote && isNoteMeshVisible(); }
+
+namespace {
+
+void RaiseSounded(int noteNumber, double at) {
+    NotefallPlayer* player = NotefallPlayer::instance.Get();
+    if (!player) return;
+    for (auto& listener : player->onBarSounded)
+        if (listener) listener(noteNumber, at);
+}
+
+}  // namespace
+
 void NoteProperties::PlayMyNote() {
     NotefallAudio* audio = NotefallAudio::instance.Get();
     if (!audio) return;
-    audio->Play(midiNote.Note, static_cast<float>(midiNote.Velocity));
-    NotefallPlayer* player = NotefallPlayer::instance.Get();
-    if (player && !audio->isMute)
-        for (auto& listener : player->onBarSounded)
-            if (listener) listener(noteNumber, engine::AudioSystem::Now());
+    audio->PlayAt(midiNote.Note, static_cast<float>(midiNote.Velocity), -1, SoundTag());
+    if (!audio->isMute) RaiseSounded(noteNumber, engine::AudioSystem::Now());
+}
+
+void NoteProperties::ScheduleMyNote(double moment) {
+    NotefallAudio* audio = NotefallAudio::instance.Get();
+    if (!audio) return;
+    soundScheduled = true;
+    audio->PlayAt(midiNote.Note, static_cast<float>(midiNote.Velocity), moment, SoundTag());
+    if (!audio->isMute) RaiseSounded(noteNumber, moment);
+}
+
+bool NoteProperties::CancelMyNote() {
+    if (!soundScheduled) return true;
+    NotefallAudio* audio = NotefallAudio::instance.Get();
+    if (audio && !audio->CancelScheduled(midiNote.Note, SoundTag())) return false;
+    soundScheduled = false;
+    return true;
 }
 
 void NoteProperties::StopMyNote() {
@@ -153,6 +179,9 @@ void NoteProperties::GenerateNoteMesh() {
     float gx = ctl && ctl->grid ? ctl->grid->transform().localScale.x : 1.0f;
     float sf = JoystickConfigs::stretchFactor;
     float length = gx * (midiNote.Length * static_cast<float>(midiNote.Tempo) / sf) - 0.009f;
+    // A note shorter than the gap would give a bar reaching out in front of its start, heard
+    // early.
+    if (!(length >= kMinBarLength)) length = kMinBarLength;
     if (noteMesh) noteMesh->CreateShape(length);
     noteVelocity = midiNote.Velocity;
 }

@@ -24,6 +24,14 @@ public:
     engine::Color emissionColor;
     engine::Texture2DPtr highLightTexture;
     engine::Vector2 highlightVelocity;
+    // The note was started ahead of the hit zone at the sample its bar reaches the keyboard
+    // line; the hit reaction does not start it again.
+    bool soundScheduled = false;
+    // Local z of the bar's near end in double precision (where its note starts).
+    double nearEnd = 0;
+    // Shortest bar: a note shorter than the gap between repeated bars still has its near end
+    // where the note starts.
+    static constexpr float kMinBarLength = 0.001f;
 
     // The mesh object is active and its renderer enabled.
     [[nodiscard]] bool isNoteMeshVisible() const;
@@ -38,6 +46,14 @@ public:
     void ToggleMeshObject(bool val);
     void SetColor(const engine::MaterialPtr& material);
     void PlayMyNote();
+    // Whether the hit reaction would sound the note now.
+    [[nodiscard]] bool WillSound() const;
+    // Starts the note at the simulated moment its bar reaches the keyboard line (within the
+    // coming physics step); CancelMyNote takes it back while it is not heard yet.
+    void ScheduleMyNote(double moment);
+    // True when the start was taken back (or none was made), false when it is already heard.
+    bool CancelMyNote();
+    [[nodiscard]] uint32_t SoundTag() const { return static_cast<uint32_t>(noteNumber) + 1; }
     void StopMyNote();
     void GenerateNoteMesh();
 

@@ -261,6 +261,7 @@ void NotefallController::BuildBars() {
         if (props) {
             props->noteNumber = i;
             props->midiNote = m;
+            props->nearEnd = (static_cast<double>(kp.z) + m.StartTime) / sf;
         }
         bar.tag = m.Channel == 1 ? "RightHand" : m.Channel == 2 ? "LeftHand" : "UndefinedHand";
         bar.SetActive(true);

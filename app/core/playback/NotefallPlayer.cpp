@@ -24,6 +24,13 @@ UI_pageARmenu* Menu() { return UI_pageARmenu::instance.Get(); }
 
 bool UsableNumber(double v) { return v > 0 && std::isfinite(v); }
 
+// The simulated moment of the latest physics step (where the container stands now).
+double StepMoment() {
+    using engine::Time;
+    const double behind = Time::time - Time::fixedTime;
+    return Time::unscaledTime - (Time::timeScale > 0 ? behind / Time::timeScale : 0);
+}
+
 }  // namespace
 
 float NotefallPlayer::RoundHalfEven(float v, int decimals) {
@@ -50,7 +57,10 @@ void NotefallPlayer::ShowSpeed() {
 void NotefallPlayer::Start() {
     if (instance.Get() != this) return;
     strechFactor = JoystickConfigs::stretchFactor;
-    if (engine::Transform* c = Container()) c->SetPosition({0, 0, distAtStart});
+    if (engine::Transform* c = Container()) {
+        c->SetPosition({0, 0, distAtStart});
+        PlaceContainer(c->localPosition.z, true);
+    }
     if (speedInfo) speedInfo->text = "1";
 }
 
@@ -80,11 +90,13 @@ void NotefallPlayer::Update() {
         if (c) {
             if (timeElapsed >= duration) {
                 c->localPosition = endPosition;
+                PlaceContainer(endPosition.z, true);
             } else {
                 const float k = 1.0f - std::pow(1.0f - smoothSpeed, engine::Time::deltaTime * 60.0f);
                 c->localPosition = Vector3::Lerp(c->localPosition, endPosition, k);
+                PlaceContainer(containerZ_ + (endPosition.z - containerZ_) * k, true);
             }
-            if (slider) slider->SetValue(-c->localPosition.z);
+            if (slider) slider->SetValue(static_cast<float>(-containerZ_));
         }
         if (timeElapsed >= duration) {
             isJumping = false;
@@ -92,6 +104,32 @@ void NotefallPlayer::Update() {
             jumpMuted_ = false;
         }
     }
+    if (!isJumping && ctl) {
+        NotefallAudio* audio = NotefallAudio::instance.Get();
+        if (audio && audio->isMute && onsets_.pendingCount() > 0)
+            onsets_.Cancel();  // silenced: what is not heard yet is planned again, muted
+        else if (Velocity() != onsets_.plannedVelocity())
+            MotionChanged();  // a bar's tempo, or a speed set from outside the transport
+    }
+}
+
+double NotefallPlayer::Velocity() {
+    NotefallController* ctl = NotefallController::instance.Get();
+    if (!isPlaying || !ctl || ctl->MidiPartition.empty() || UsableTempo() == 0) return 0;
+    return static_cast<double>(tempo) / static_cast<double>(strechFactor) * static_cast<double>(speed);
+}
+
+void NotefallPlayer::PlaceContainer(double z, bool jump) {
+    containerZ_ = z;
+    if (engine::Transform* c = Container()) c->localPosition.z = static_cast<float>(z);
+    if (jump) onsets_.Resync(-z);
+}
+
+void NotefallPlayer::MotionChanged() {
+    NotefallController* ctl = NotefallController::instance.Get();
+    if (!ctl || isJumping) return;
+    onsets_.Plan(ctl->listLeftHandNotes, ctl->listRightHandNotes, -containerZ_, Velocity(), StepMoment(),
+                 engine::Time::fixedDeltaTime);
 }
 
 float NotefallPlayer::UsableTempo() {
@@ -122,13 +160,17 @@ void NotefallPlayer::FixedUpdate() {
     engine::Transform* c = Container();
     if (!c) return;
     tempo2speed = tempo / strechFactor;
-    const float d = tempo2speed * engine::Time::deltaTime * speed;
-    c->localPosition.z -= d;
+    // Moved by someone else since the last step: the clock goes on from there.
+    if (c->localPosition.z != static_cast<float>(containerZ_)) PlaceContainer(c->localPosition.z, true);
+    const double v = Velocity();
+    const double step = engine::Time::fixedDeltaTime;  // what the physics clock advances by
+    PlaceContainer(containerZ_ - v * step, false);
+    if (!isJumping) onsets_.Plan(ctl->listLeftHandNotes, ctl->listRightHandNotes, -containerZ_, v, StepMoment(), step);
     const Vector3 pos = c->localPosition;
     for (auto& listener : onNotefallContainerPositionChanged)
         if (listener) listener(pos);
     if (slider) slider->SetValue(-pos.z);
-    if (slider && -pos.z > slider->maxValue) {
+    if (slider && -containerZ_ > slider->maxValue) {
         isPlaying = false;
         if (!endTriggered_) {
             endTriggered_ = true;
@@ -151,6 +193,7 @@ void NotefallPlayer::StartPlay() {
     if (NotefallAudio::instance) NotefallAudio::instance->isMute = false;
     if (UI_pageARmenu* menu = Menu()) menu->ToggleIsPlay(true);
     isPlaying = true;
+    MotionChanged();
     if (engine::Runtime::Current().ActiveScene().name() == "ScreenPiano" && ScreenPiano_ScoreManager::Instance)
         ScreenPiano_ScoreManager::Instance->isGamePaused = false;
 }
@@ -158,21 +201,25 @@ void NotefallPlayer::StartPlay() {
 void NotefallPlayer::Pause() {
     if (UI_pageARmenu* menu = Menu()) menu->ToggleIsPlay(false);
     isPlaying = false;
+    MotionChanged();
 }
 
 void NotefallPlayer::SetTempo(float tpo) {
     speed = RoundHalfEven(tpo, 2);
+    MotionChanged();
     if (UI_pageARmenu* menu = Menu()) menu->ChooseTempo(tpo);
 }
 
 void NotefallPlayer::SpeedAccelerate() {
     speed = RoundHalfEven(speed + speedStep, 1);
+    MotionChanged();
     ShowSpeed();
 }
 
 void NotefallPlayer::SpeedDecelerate() {
     speed = RoundHalfEven(speed - speedStep, 1);
     if (speed < 0.01f) speed = 0;
+    MotionChanged();
     ShowSpeed();
 }
 
@@ -181,6 +228,7 @@ void NotefallPlayer::RecordJump(Vector3 target) {
     startPosition = Container() ? Container()->localPosition : Vector3{};
     endPosition = target;
     isJumping = true;
+    onsets_.Cancel();
 }
 
 void NotefallPlayer::JumbBack() {
@@ -204,6 +252,7 @@ void NotefallPlayer::JumbForth() {
 void NotefallPlayer::SliderChange(float val) {
     isPlaying = false;
     if (slider) slider->SetValue(-val);
+    MotionChanged();
     Vector3 p = Container() ? Container()->localPosition : Vector3{};
     RecordJump({p.x, p.y, val});
 }
@@ -224,7 +273,9 @@ void NotefallPlayer::ClearNotefall() {
     float first = ctl && !ctl->MidiPartition.empty() ? static_cast<float>(ctl->MidiPartition[0].Tempo) : 0.0f;
     tempo = UsableNumber(first) ? first : 320.0f;
     if (NotefallAudio::instance) NotefallAudio::instance->StopAllNotes();
+    onsets_.Clear();
     if (engine::Transform* c = Container()) c->localPosition = {0, 0, distAtStart};
+    PlaceContainer(distAtStart, true);
     if (ctl) {
         auto& rt = engine::Runtime::Current();
         for (auto& bar : ctl->listLeftHandNotes) rt.Destroy(bar.Get());
@@ -244,6 +295,7 @@ void NotefallPlayer::ResetNotefall() {
         menu->ToggleIsPlay(false);
     }
     if (engine::Transform* c = Container()) c->localPosition = {0, 0, distAtStart};
+    PlaceContainer(distAtStart, true);
     ShowBothHands();
     HideAllHighlights();
     if (NotefallAudio::instance) NotefallAudio::instance->StopAllNotes();

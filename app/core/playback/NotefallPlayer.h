@@ -4,12 +4,15 @@
 // clearing and resetting, hand display and sound switches).
 //
 // The container moves in the physics steps (by the step's duration), so that the trigger zones
-// see the song position of each step's own time: a note sounds within one step of its due time.
-// The distance travelled per second is the same as moving it once per frame.
+// see the song position of each step's own time. The distance travelled per second is the same
+// as moving it once per frame. The position is kept in double precision (the container's float
+// z is derived from it), so its rounding does not pile up over a long song; and each note is
+// started at the sample its bar reaches the keyboard line (NoteOnsetScheduler).
 #include <functional>
 #include <vector>
 
 #include "app/core/notes/NoteProperties.h"
+#include "app/core/playback/NoteOnsetScheduler.h"
 #include "engine/core/Component.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Material.h"
@@ -69,6 +72,12 @@ public:
     void getmidiTime();
     engine::Task EndSongReached();
 
+    // The container's z, in double precision.
+    [[nodiscard]] double songPosition() const { return containerZ_; }
+    // Scene units a second the container moves now (0 when it stands).
+    [[nodiscard]] double Velocity();
+    [[nodiscard]] const NoteOnsetScheduler& onsets() const { return onsets_; }
+
     // Rounds to the given decimals, halves to even.
     [[nodiscard]] static float RoundHalfEven(float v, int decimals);
     // The tempo the motion uses, or 0 (and one log line) when the song has none usable.
@@ -79,6 +88,13 @@ private:
     void RecordJump(engine::Vector3 target);
     void ShowSpeed();
     void ForEachBar(bool leftHand, const std::function<void(NoteProperties&)>& fn);
+    // Puts the container at z; a move that is not the clock's own motion re-reads the onsets.
+    void PlaceContainer(double z, bool jump);
+    // The motion changed between two steps: plans the coming step's onsets again.
+    void MotionChanged();
+
+    NoteOnsetScheduler onsets_;
+    double containerZ_ = 0;
 
     bool endTriggered_ = false;  // one end of the song per run
     bool jumpMuted_ = false;

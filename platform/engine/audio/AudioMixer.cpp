@@ -132,6 +132,8 @@ void AudioMixer::SetClip(VoiceId id, AudioClipPtr clip) {
     Voice* voice = Find(id);
     if (!voice) return;
     voice->playing = false;
+    voice->waiting = false;
+    voice->handOver = false;
     voice->position = 0;
     // Limits keep the 32.32 fixed-point position and step from overflowing.
     if (clip && ((clip->channels != 1 && clip->channels != 2) || clip->sampleRate <= 0 ||
@@ -203,13 +205,18 @@ bool AudioMixer::IsMuted(VoiceId id) const {
 
 void AudioMixer::Play(VoiceId id) { PlayDelayed(id, 0.0); }
 
-void AudioMixer::PlayDelayed(VoiceId id, double seconds) {
+void AudioMixer::PlayDelayed(VoiceId id, double seconds, uint32_t tag) {
     Voice* voice = Find(id);
     if (!voice || voice->frames == 0) return;
-    voice->position = 0;
-    voice->playing = true;
     const double frames = std::isfinite(seconds) && seconds > 0 ? std::round(seconds * sampleRate_) : 0.0;
     voice->delay = static_cast<uint32_t>(std::min(frames, 4294967295.0));
+    // A sounding voice plays on up to a later start (a restart scheduled ahead is not preceded
+    // by silence); a waiting one has nothing to hand over.
+    voice->handOver = voice->delay > 0 && voice->playing && !voice->waiting;
+    if (!voice->handOver) voice->position = 0;
+    voice->playing = true;
+    voice->waiting = true;
+    voice->tag = tag;
 }
 
 void AudioMixer::Stop(VoiceId id) {
@@ -217,7 +224,19 @@ void AudioMixer::Stop(VoiceId id) {
         voice->playing = false;
         voice->position = 0;
         voice->delay = 0;
+        voice->waiting = false;
+        voice->handOver = false;
     }
+}
+
+bool AudioMixer::IsWaiting(VoiceId id) const {
+    const Voice* voice = Find(id);
+    return voice && voice->playing && voice->waiting;
+}
+
+uint32_t AudioMixer::StartTag(VoiceId id) const {
+    const Voice* voice = Find(id);
+    return voice ? voice->tag : 0;
 }
 
 bool AudioMixer::IsPlaying(VoiceId id) const {
@@ -249,14 +268,27 @@ bool AudioMixer::AddOutput(AudioOutput* output) {
 
 void AudioMixer::RemoveOutput(AudioOutput* output) { std::erase(outputs_, output); }
 
+bool AudioMixer::MixInto(Voice& voice, float* dst, size_t n) const {
+    if (voice.mute || voice.volume * masterVolume_ == 0.0f)
+        return SkipVoice(voice.frames, voice.loop, voice.position, voice.step, n);
+    if (voice.channels == 1)
+        return MixVoice<1>(voice.data, voice.frames, voice.loop, voice.position, voice.step,
+                           voice.volume * masterVolume_, dst, n);
+    return MixVoice<2>(voice.data, voice.frames, voice.loop, voice.position, voice.step,
+                       voice.volume * masterVolume_, dst, n);
+}
+
 void AudioMixer::RenderBlock(size_t frames) {
     float* out = block_.data();
     std::fill_n(out, frames * 2, 0.0f);
     for (Voice& voice : voices_) {
         if (!voice.playing) continue;
-        // A delayed start begins inside this block (or a later one).
+        // A delayed start begins inside this block (or a later one); a sound it takes over
+        // plays on until then.
         size_t skip = 0;
         if (voice.delay > 0) {
+            const size_t before = std::min<size_t>(voice.delay, frames);
+            if (voice.handOver && !MixInto(voice, out, before)) voice.handOver = false;
             if (voice.delay >= frames) {
                 voice.delay -= static_cast<uint32_t>(frames);
                 continue;
@@ -264,17 +296,17 @@ void AudioMixer::RenderBlock(size_t frames) {
             skip = voice.delay;
             voice.delay = 0;
         }
-        float* dst = out + skip * 2;
-        const size_t n = frames - skip;
-        if (voice.mute || voice.volume * masterVolume_ == 0.0f) {
-            voice.playing = SkipVoice(voice.frames, voice.loop, voice.position, voice.step, n);
-        } else if (voice.channels == 1) {
-            voice.playing = MixVoice<1>(voice.data, voice.frames, voice.loop, voice.position,
-                                        voice.step, voice.volume * masterVolume_, dst, n);
-        } else {
-            voice.playing = MixVoice<2>(voice.data, voice.frames, voice.loop, voice.position,
-                                        voice.step, voice.volume * masterVolume_, dst, n);
+        if (voice.waiting) {
+            voice.waiting = false;
+            voice.handOver = false;
+            voice.position = 0;
+            if (startObserver_) {
+                const auto slot = static_cast<uint32_t>(&voice - voices_.data());
+                startObserver_((static_cast<VoiceId>(voice.generation) << 16) | (slot + 1), renderedFrames_ + skip,
+                               voice.tag);
+            }
         }
+        voice.playing = MixInto(voice, out + skip * 2, frames - skip);
         if (!voice.playing) voice.position = 0;
     }
     for (AudioOutput* output : outputs_) output->Write(out, frames);

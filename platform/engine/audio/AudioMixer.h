@@ -7,6 +7,7 @@
 // a single-producer/single-consumer command queue. For now everything runs on the caller's thread.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -53,10 +54,20 @@ class AudioMixer {
     // Starts from the beginning of the clip at the next rendered frame; restarts a playing voice.
     void Play(VoiceId id);
     // Starts from the beginning `seconds` into the audio still to be rendered (sample-exact
-    // scheduling of sounds decided between two renders).
-    void PlayDelayed(VoiceId id, double seconds);
+    // scheduling of sounds decided between two renders); a voice that is sounding plays on up
+    // to that frame. `tag` names the start for the start observer (0: untagged).
+    void PlayDelayed(VoiceId id, double seconds, uint32_t tag = 0);
     void Stop(VoiceId id);
     [[nodiscard]] bool IsPlaying(VoiceId id) const;
+    // A start has been asked for and its first frame is not rendered yet.
+    [[nodiscard]] bool IsWaiting(VoiceId id) const;
+    // The tag of the voice's latest start (0 when none or untagged).
+    [[nodiscard]] uint32_t StartTag(VoiceId id) const;
+
+    // Called from Render for every start as its first frame is rendered: the voice, the
+    // absolute output frame it begins at (counted like RenderedFrames) and its tag.
+    using StartObserver = std::function<void(VoiceId, uint64_t frame, uint32_t tag)>;
+    void SetStartObserver(StartObserver observer) { startObserver_ = std::move(observer); }
     // Playback position in seconds of the clip (0 when not playing).
     [[nodiscard]] double Time(VoiceId id) const;
 
@@ -90,6 +101,9 @@ class AudioMixer {
         bool mute = false;
         bool playing = false;
         uint32_t delay = 0;  // frames of silence before a scheduled start
+        uint32_t tag = 0;
+        bool waiting = false;  // the start's first frame is still to be rendered
+        bool handOver = false;  // the sound playing when the start was asked plays on until it
         bool alive = false;
         uint16_t generation = 0;
     };
@@ -98,12 +112,15 @@ class AudioMixer {
     [[nodiscard]] const Voice* Find(VoiceId id) const;
     void UpdateStep(Voice& voice) const;
     void RenderBlock(size_t frames);
+    // Mixes (or, muted, skips) n frames of the voice at its position; false when it ended.
+    bool MixInto(Voice& voice, float* dst, size_t n) const;
 
     int sampleRate_;
     float masterVolume_ = 1.0f;
     std::vector<Voice> voices_;
     std::vector<uint32_t> freeSlots_;
     std::vector<AudioOutput*> outputs_;
+    StartObserver startObserver_;
     std::vector<float> block_;  // kBlockFrames interleaved stereo frames, allocated once
     uint64_t renderedFrames_ = 0;
     double pendingFrames_ = 0.0;  // Advance's carried-over fraction, always within [-0.5, 0.5]

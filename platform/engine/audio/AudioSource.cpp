@@ -21,9 +21,14 @@ void AudioSource::SetLoop(bool loop) { mixer_->SetLoop(voice_, loop); }
 bool AudioSource::loop() const { return mixer_->IsLooping(voice_); }
 void AudioSource::SetMute(bool mute) { mixer_->SetMute(voice_, mute); }
 bool AudioSource::mute() const { return mixer_->IsMuted(voice_); }
-void AudioSource::Play() {
-    if (isActiveAndEnabled()) mixer_->PlayDelayed(voice_, AudioSystem::StartDelay());
+void AudioSource::Play(uint32_t tag) {
+    if (isActiveAndEnabled()) mixer_->PlayDelayed(voice_, AudioSystem::StartDelay(), tag);
 }
+void AudioSource::PlayAt(double moment, uint32_t tag) {
+    if (isActiveAndEnabled()) mixer_->PlayDelayed(voice_, AudioSystem::DelayUntil(moment), tag);
+}
+bool AudioSource::isWaiting() const { return mixer_->IsWaiting(voice_); }
+uint32_t AudioSource::startTag() const { return mixer_->StartTag(voice_); }
 void AudioSource::Stop() { mixer_->Stop(voice_); }
 bool AudioSource::isPlaying() const { return mixer_->IsPlaying(voice_); }
 double AudioSource::time() const { return mixer_->Time(voice_); }

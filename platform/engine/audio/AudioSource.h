@@ -22,10 +22,17 @@ public:
     void SetMute(bool mute);
     [[nodiscard]] bool mute() const;
 
-    // Plays the clip from its start (a playing source restarts).
-    void Play();
+    // Plays the clip from its start (a playing source restarts); `tag` as for PlayAt.
+    void Play(uint32_t tag = 0);
+    // Plays the clip from its start at the simulated moment `moment` (see
+    // AudioSystem::DelayUntil); `tag` names the start for the mixer's start observer.
+    void PlayAt(double moment, uint32_t tag = 0);
     void Stop();
     [[nodiscard]] bool isPlaying() const;
+    // A start is asked for and not yet heard.
+    [[nodiscard]] bool isWaiting() const;
+    [[nodiscard]] uint32_t startTag() const;
+    [[nodiscard]] AudioMixer::VoiceId voice() const { return voice_; }
     [[nodiscard]] double time() const;
 
     void OnDisable() override { Stop(); }

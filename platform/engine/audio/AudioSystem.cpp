@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Time.h"
 
@@ -42,6 +43,14 @@ double AudioSystem::StartDelay() {
     if (!g_offline) return 0;
     return std::max(0.0, Now() - g_renderedUntil);
 }
+
+double AudioSystem::DelayUntil(double moment) {
+    if (!std::isfinite(moment)) return 0;
+    const double base = g_offline ? g_renderedUntil : Time::unscaledTime - Time::fixedDeltaTime;
+    return std::max(0.0, moment - base);
+}
+
+double AudioSystem::RenderedUntil() { return g_offline ? g_renderedUntil : Time::unscaledTime; }
 
 void AudioSystem::EndOfFrame(double unscaledDeltaTime) {
     mixer_->Advance(unscaledDeltaTime);

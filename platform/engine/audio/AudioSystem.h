@@ -26,6 +26,15 @@ public:
     // The simulated moment (unscaled seconds) a sound started now stands for: a physics step's
     // own time inside a step, the frame's time otherwise.
     [[nodiscard]] static double Now();
+    // Delay, from the end of what has been rendered, at which a sound due at the simulated
+    // moment `moment` begins; 0 for a moment already rendered. With no offline system (a live
+    // device renders each frame's audio when the frame ends) the moments are placed one
+    // physics step behind the frame's time, so a moment anywhere in the coming step keeps its
+    // exact distance to the others.
+    [[nodiscard]] static double DelayUntil(double moment);
+    // The simulated moment up to which the offline system has rendered (the frame's time when
+    // none runs).
+    [[nodiscard]] static double RenderedUntil();
 
     void EndOfFrame(double unscaledDeltaTime) override;
 

@@ -122,3 +122,52 @@ TEST(AudioMixerTest, OnsetLandsOnTheFrameTheSimulatedTimeReached) {
 }
 
 }  // namespace
+
+namespace {
+
+// The start observer hears each tagged start at the frame its first sample is rendered, once;
+// a start taken back before it is rendered is never heard, and one asked for again moves.
+TEST(AudioMixerTest, StartObserverReportsTheFrameOfEachStartAndNotTheOnesTakenBack) {
+    AudioMixer mixer(kRate);
+    const auto voice = mixer.CreateVoice();
+    mixer.SetClip(voice, Constant(0.5f, 1000, kRate));
+    std::vector<std::pair<uint64_t, uint32_t>> heard;
+    mixer.SetStartObserver([&](AudioMixer::VoiceId id, uint64_t frame, uint32_t tag) {
+        EXPECT_EQ(id, voice);
+        heard.emplace_back(frame, tag);
+    });
+    mixer.Render(100);
+    mixer.PlayDelayed(voice, 300.0 / kRate, 7);  // 300 frames on: inside the second block
+    EXPECT_TRUE(mixer.IsWaiting(voice));
+    EXPECT_EQ(mixer.StartTag(voice), 7u);
+    mixer.Render(256);
+    EXPECT_TRUE(heard.empty());
+    mixer.Stop(voice);  // taken back
+    EXPECT_FALSE(mixer.IsWaiting(voice));
+    mixer.PlayDelayed(voice, 10.0 / kRate, 8);
+    mixer.Render(600);
+    EXPECT_FALSE(mixer.IsWaiting(voice));
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], std::make_pair(uint64_t{100 + 256 + 10}, 8u));
+}
+
+}  // namespace
+
+namespace {
+
+// A start scheduled ahead on a sounding voice: the sound plays on, no silence, up to the start's
+// frame, where the clip begins again.
+TEST(AudioMixerTest, AStartAheadOnASoundingVoicePlaysItOnUpToTheStartFrame) {
+    Rig rig(MakeClip(kRate, 1, 5000, [](size_t i, int) { return i == 0 ? 1.0f : 0.25f; }));
+    rig.mixer.Play(rig.voice);
+    rig.mixer.Render(50);
+    rig.mixer.PlayDelayed(rig.voice, 400.0 / kRate);
+    rig.mixer.Render(1000);
+    EXPECT_GT(rig.recorder.Peak(1, 450), 0.2f);
+    float quietest = 1;
+    for (size_t f = 1; f < 450; ++f) quietest = std::min(quietest, std::fabs(rig.recorder.Sample(f, 0)));
+    EXPECT_GT(quietest, 0.2f) << "no gap before the restart";
+    EXPECT_EQ(rig.recorder.FirstFrameAbove(0.5f, 1), 450u);
+}
+
+}  // namespace
