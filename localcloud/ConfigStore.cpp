@@ -1,10 +1,14 @@
 #include "localcloud/ConfigStore.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
+#include <set>
 #include <system_error>
 
 #include "localcloud/ContentHash.h"
@@ -15,43 +19,76 @@ namespace localcloud {
 namespace {
 
 constexpr std::string_view kExtension = ".json";
+constexpr std::string_view kReadFailed = "read failed";
+// A file whose modification time is this close to the time it was read may still be written
+// within the same timestamp tick; it is not kept.
+constexpr std::chrono::seconds kSettleTime{2};
 
 int32_t ClampToInt32(long long value) {
     return static_cast<int32_t>(std::clamp<long long>(value, 0, std::numeric_limits<int32_t>::max()));
 }
 
-int32_t ModifiedSeconds(const std::filesystem::path& file) {
-    std::error_code ec;
-    const auto written = std::filesystem::last_write_time(file, ec);
-    if (ec) {
-        return 0;
-    }
-    const auto sinceEpoch = std::chrono::file_clock::to_sys(written).time_since_epoch();
-    return ClampToInt32(std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch).count());
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// Whether the file had not been touched for kSettleTime when it was read at `readAt`.
+bool Settled(const timespec& modified, const timespec& changed, std::chrono::system_clock::time_point readAt) {
+    const auto latest = std::max(std::chrono::seconds(modified.tv_sec), std::chrono::seconds(changed.tv_sec)) +
+                        std::chrono::seconds(1);  // the nanoseconds, rounded up
+    return std::chrono::system_clock::time_point(latest) + kSettleTime <= readAt;
 }
 
 }  // namespace
 
+bool ConfigStore::Stamp::operator==(const Stamp& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           SameTime(modified, other.modified) && SameTime(changed, other.changed);
+}
+
 ConfigStore::LoadResult ConfigStore::Load(std::string_view name) const {
-    LoadResult result;
     if (!SafeName::IsValid(name)) {
-        return result;
+        return {};
     }
     const std::filesystem::path file = directory_ / (std::string(name) + std::string(kExtension));
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        return result;
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (const auto it = cache_.find(name); it != cache_.end()) {
+            cache_.erase(it);
+        }
+        return {};
     }
+    const Stamp stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (const auto it = cache_.find(name); it != cache_.end() && it->second.stamp == stamp) {
+            return it->second.result;
+        }
+    }
+    const auto readAt = std::chrono::system_clock::now();
+    LoadResult result = Read(name, file, stamp);
+    // A failed read may be passing (and is tried again); a file still being written is not kept.
+    const bool keep = result.error != kReadFailed && Settled(stamp.modified, stamp.changed, readAt);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (keep) {
+        cache_.insert_or_assign(std::string(name), Cached{stamp, result});
+    } else if (const auto it = cache_.find(name); it != cache_.end()) {
+        cache_.erase(it);
+    }
+    return result;
+}
+
+ConfigStore::LoadResult ConfigStore::Read(std::string_view name, const std::filesystem::path& file,
+                                          const Stamp& stamp) const {
+    LoadResult result;
     result.status = Status::Unreadable;
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec || size > kMaxFileBytes) {
-        result.error = ec ? ec.message() : "file too large";
+    if (static_cast<std::uintmax_t>(stamp.size) > kMaxFileBytes) {
+        result.error = "file too large";
         return result;
     }
     std::ifstream in(file, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.is_open() || in.bad()) {
-        result.error = "read failed";
+        result.error = kReadFailed;
         return result;
     }
     net::JsonNode::ParseResult parsed = net::JsonNode::Parse(text);
@@ -59,30 +96,42 @@ ConfigStore::LoadResult ConfigStore::Load(std::string_view name) const {
         result.error = parsed.error;
         return result;
     }
+    auto document = std::make_shared<ConfigDocument>();
+    document->name = std::string(name);
+    document->data = parsed.node.Raw();
+    document->hash = ContentHash::Of(document->data);
+    document->uid = static_cast<int32_t>(ContentHash::Fnv1a64(name) & 0x7FFFFFFF);
+    document->modified = ClampToInt32(stamp.modified.tv_sec);
     result.status = Status::Ok;
-    result.document.name = std::string(name);
-    result.document.data = parsed.node.Raw();
-    result.document.hash = ContentHash::Of(result.document.data);
-    result.document.uid = static_cast<int32_t>(ContentHash::Fnv1a64(name) & 0x7FFFFFFF);
-    result.document.modified = ModifiedSeconds(file);
+    result.document = std::move(document);
     return result;
 }
 
-std::vector<ConfigDocument> ConfigStore::LoadAll() const {
-    std::vector<ConfigDocument> documents;
+std::vector<std::shared_ptr<const ConfigDocument>> ConfigStore::LoadAll() const {
+    std::vector<std::shared_ptr<const ConfigDocument>> documents;
+    std::set<std::string, std::less<>> seen;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(directory_, ec), end; !ec && it != end; it.increment(ec)) {
         const std::filesystem::path& path = it->path();
         if (path.extension() != kExtension) {
             continue;
         }
-        LoadResult loaded = Load(path.stem().string());
+        const std::string name = path.stem().string();
+        seen.insert(name);
+        LoadResult loaded = Load(name);
         if (loaded.status == Status::Ok) {
             documents.push_back(std::move(loaded.document));
         }
     }
+    if (!ec) {
+        // Forget files that are gone.
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = cache_.begin(); it != cache_.end();) {
+            it = seen.count(it->first) > 0 ? std::next(it) : cache_.erase(it);
+        }
+    }
     std::sort(documents.begin(), documents.end(),
-              [](const ConfigDocument& a, const ConfigDocument& b) { return a.name < b.name; });
+              [](const auto& a, const auto& b) { return a->name < b->name; });
     return documents;
 }
 

@@ -71,7 +71,7 @@ void RemoteConfigService::AnswerConfig(const httplib::Request& req, httplib::Res
         case ConfigStore::Status::Ok:
             break;
     }
-    const ConfigDocument& doc = loaded.document;
+    const ConfigDocument& doc = *loaded.document;
     JsonReply::Send(res, 200,
                     nlohmann::json{{"data", doc.data},
                                    {"hash", doc.hash},
@@ -88,8 +88,8 @@ void RemoteConfigService::AnswerCatalog(const httplib::Request& req, httplib::Re
         return;
     }
     nlohmann::json entries = nlohmann::json::array();
-    for (const ConfigDocument& doc : store_.LoadAll()) {
-        entries.push_back({{"n", doc.name}, {"h", doc.hash}});
+    for (const std::shared_ptr<const ConfigDocument>& doc : store_.LoadAll()) {
+        entries.push_back({{"n", doc->name}, {"h", doc->hash}});
     }
     JsonReply::Send(res, 200, nlohmann::json{{"catalog", std::move(entries)}});
 }

@@ -1,0 +1,279 @@
+#include "localcloud/RequestFraming.h"
+
+#include <array>
+#include <optional>
+
+namespace localcloud {
+namespace {
+
+using Result = RequestFraming::Result;
+using Outcome = RequestFraming::Outcome;
+
+constexpr std::string_view kCrlf = "\r\n";
+// A chunk-size line ("1a2b;ext=v") longer than this is refused.
+constexpr size_t kMaxChunkLineBytes = 1024;
+// The methods the server knows; others are answered 501.
+constexpr std::array<std::string_view, 7> kMethods = {"GET", "HEAD", "POST", "PUT", "DELETE", "OPTIONS", "PATCH"};
+
+Result Refuse(int status, std::string reason) {
+    Result result;
+    result.outcome = Outcome::Refused;
+    result.status = status;
+    result.reason = std::move(reason);
+    return result;
+}
+
+bool IsTokenChar(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z')) {
+        return true;
+    }
+    return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
+bool IsToken(std::string_view text) {
+    if (text.empty()) {
+        return false;
+    }
+    for (const char c : text) {
+        if (!IsTokenChar(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (Lower(a[i]) != Lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// A line's own bytes may not hold control characters other than a tab (a lone CR or LF included).
+bool HasControlChar(std::string_view line) {
+    for (const char c : line) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && c != '\t') || u == 0x7f) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<Result> CheckRequestLine(std::string_view line) {
+    const size_t firstSpace = line.find(' ');
+    const size_t lastSpace = line.rfind(' ');
+    if (firstSpace == std::string_view::npos || firstSpace == lastSpace) {
+        return Refuse(400, "malformed request line");
+    }
+    const std::string_view method = line.substr(0, firstSpace);
+    const std::string_view target = line.substr(firstSpace + 1, lastSpace - firstSpace - 1);
+    const std::string_view version = line.substr(lastSpace + 1);
+    if (!IsToken(method) || target.empty() || target.find(' ') != std::string_view::npos || HasControlChar(target) ||
+        (target.front() != '/' && target != "*")) {
+        return Refuse(400, "malformed request line");
+    }
+    if (version != "HTTP/1.1" && version != "HTTP/1.0") {
+        return Refuse(version.rfind("HTTP/", 0) == 0 ? 505 : 400, "unsupported HTTP version");
+    }
+    for (const std::string_view known : kMethods) {
+        if (method == known) {
+            return std::nullopt;
+        }
+    }
+    return Refuse(501, "method not implemented");
+}
+
+// Decimal digits only, without overflow.
+std::optional<size_t> ParseLength(std::string_view text) {
+    if (text.empty() || text.size() > 18) {
+        return std::nullopt;
+    }
+    size_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + static_cast<size_t>(c - '0');
+    }
+    return value;
+}
+
+// The chunked body that starts at `start`: Complete with the request's end, Incomplete or Refused.
+Result FrameChunkedBody(std::string_view bytes, size_t start, const HttpLimits& limits) {
+    size_t pos = start;
+    size_t bodyBytes = 0;
+    while (true) {
+        const size_t lineEnd = bytes.find(kCrlf, pos);
+        if (lineEnd == std::string_view::npos) {
+            return bytes.size() - pos > kMaxChunkLineBytes ? Refuse(400, "malformed chunk") : Result{};
+        }
+        std::string_view sizeText = bytes.substr(pos, lineEnd - pos);
+        sizeText = Trim(sizeText.substr(0, sizeText.find(';')));
+        if (sizeText.empty() || sizeText.size() > 8 || lineEnd - pos > kMaxChunkLineBytes) {
+            return Refuse(400, "malformed chunk");
+        }
+        size_t size = 0;
+        for (const char c : sizeText) {
+            const char l = Lower(c);
+            const int digit = (l >= '0' && l <= '9') ? l - '0' : (l >= 'a' && l <= 'f') ? l - 'a' + 10 : -1;
+            if (digit < 0) {
+                return Refuse(400, "malformed chunk");
+            }
+            size = size * 16 + static_cast<size_t>(digit);
+        }
+        bodyBytes += size;
+        if (bodyBytes > limits.maxBodyBytes) {
+            return Refuse(413, "request body too large");
+        }
+        pos = lineEnd + kCrlf.size();
+        if (size == 0) {
+            break;
+        }
+        if (bytes.size() < pos + size + kCrlf.size()) {
+            return {};
+        }
+        if (bytes.substr(pos + size, kCrlf.size()) != kCrlf) {
+            return Refuse(400, "malformed chunk");
+        }
+        pos += size + kCrlf.size();
+    }
+    // Trailer fields, then an empty line.
+    size_t trailerBytes = 0;
+    while (true) {
+        const size_t lineEnd = bytes.find(kCrlf, pos);
+        if (lineEnd == std::string_view::npos) {
+            return bytes.size() - pos > limits.maxHeaderLineBytes ? Refuse(431, "trailer field too large") : Result{};
+        }
+        if (lineEnd == pos) {
+            Result result;
+            result.outcome = Outcome::Complete;
+            result.length = lineEnd + kCrlf.size();
+            return result;
+        }
+        trailerBytes += lineEnd - pos;
+        if (trailerBytes > limits.maxHeaderBytes) {
+            return Refuse(431, "trailer fields too large");
+        }
+        pos = lineEnd + kCrlf.size();
+    }
+}
+
+}  // namespace
+
+size_t RequestFraming::LeadingEmptyLines(std::string_view bytes) {
+    size_t skipped = 0;
+    while (bytes.substr(skipped, kCrlf.size()) == kCrlf) {
+        skipped += kCrlf.size();
+    }
+    return skipped;
+}
+
+RequestFraming::Result RequestFraming::Inspect(std::string_view bytes, const HttpLimits& limits) {
+    const size_t lineEnd = bytes.find(kCrlf);
+    if (lineEnd == std::string_view::npos) {
+        if (bytes.size() > limits.maxRequestLineBytes) {
+            return Refuse(414, "request line too long");
+        }
+        // A line feed without its carriage return never becomes a valid line.
+        return bytes.find('\n') != std::string_view::npos ? Refuse(400, "malformed request line") : Result{};
+    }
+    if (lineEnd > limits.maxRequestLineBytes) {
+        return Refuse(414, "request line too long");
+    }
+    const std::string_view requestLine = bytes.substr(0, lineEnd);
+    if (HasControlChar(requestLine)) {
+        return Refuse(400, "malformed request line");
+    }
+    if (std::optional<Result> refused = CheckRequestLine(requestLine)) {
+        return *refused;
+    }
+
+    std::optional<size_t> contentLength;
+    bool chunked = false;
+    bool expectsContinue = false;
+    size_t fieldCount = 0;
+    size_t pos = lineEnd + kCrlf.size();
+    const size_t headStart = pos;
+    while (true) {
+        const size_t end = bytes.find(kCrlf, pos);
+        if (end == std::string_view::npos) {
+            const std::string_view partial = bytes.substr(pos);
+            if (partial.size() > limits.maxHeaderLineBytes || bytes.size() - headStart > limits.maxHeaderBytes) {
+                return Refuse(431, "request header fields too large");
+            }
+            return partial.find('\n') != std::string_view::npos ? Refuse(400, "malformed header field") : Result{};
+        }
+        if (end - pos > limits.maxHeaderLineBytes || end - headStart > limits.maxHeaderBytes) {
+            return Refuse(431, "request header fields too large");
+        }
+        if (end == pos) {
+            pos = end + kCrlf.size();
+            break;
+        }
+        if (++fieldCount > limits.maxHeaderCount) {
+            return Refuse(431, "too many request header fields");
+        }
+        const std::string_view line = bytes.substr(pos, end - pos);
+        pos = end + kCrlf.size();
+        const size_t colon = line.find(':');
+        if (colon == std::string_view::npos || !IsToken(line.substr(0, colon)) || HasControlChar(line)) {
+            return Refuse(400, "malformed header field");
+        }
+        const std::string_view name = line.substr(0, colon);
+        const std::string_view value = Trim(line.substr(colon + 1));
+        if (EqualsNoCase(name, "Content-Length")) {
+            const std::optional<size_t> length = ParseLength(value);
+            if (!length || (contentLength && *contentLength != *length)) {
+                return Refuse(400, "invalid Content-Length");
+            }
+            contentLength = length;
+        } else if (EqualsNoCase(name, "Transfer-Encoding")) {
+            if (!EqualsNoCase(value, "chunked") || chunked) {
+                return Refuse(501, "transfer encoding not implemented");
+            }
+            chunked = true;
+        } else if (EqualsNoCase(name, "Expect")) {
+            expectsContinue = EqualsNoCase(value, "100-continue");
+        }
+    }
+    // Both framings at once is how requests are smuggled past proxies.
+    if (chunked && contentLength) {
+        return Refuse(400, "both Content-Length and Transfer-Encoding");
+    }
+    Result result;
+    if (chunked) {
+        result = FrameChunkedBody(bytes, pos, limits);
+    } else {
+        const size_t length = contentLength.value_or(0);
+        if (length > limits.maxBodyBytes) {
+            return Refuse(413, "request body too large");
+        }
+        if (bytes.size() - pos >= length) {
+            result.outcome = Outcome::Complete;
+            result.length = pos + length;
+        }
+    }
+    result.waitsForContinue = result.outcome == Outcome::Incomplete && expectsContinue;
+    return result;
+}
+
+}  // namespace localcloud
