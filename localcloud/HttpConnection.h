@@ -23,6 +23,10 @@ struct HttpConnection {
     std::string received;
     // Reading: length of the complete request at the start of `received` (0 while incomplete).
     size_t requestLength = 0;
+    // Reading: the framing need not be looked at again before `received` has this many bytes,
+    // unless a line ends while the head is incomplete.
+    size_t needed = 0;
+    bool headComplete = false;
     Clock::time_point deadline;
     bool requestBegun = false;   // bytes of the next request have arrived
     bool continueSent = false;   // "100 Continue" went out for the request being received

@@ -246,7 +246,10 @@ void HttpFront::OnReadable(const ConnectionPtr& connection) {
         connection->deadline = Clock::now() + limits_.requestTimeout;
     }
     connection->received.append(chunk, static_cast<size_t>(received));
-    Progress(connection);
+    const bool lineEnded = !connection->headComplete && std::memchr(chunk, '\n', static_cast<size_t>(received));
+    if (lineEnded || connection->received.size() >= connection->needed) {
+        Progress(connection);
+    }
 }
 
 void HttpFront::Progress(const ConnectionPtr& connection) {
@@ -260,6 +263,8 @@ void HttpFront::Progress(const ConnectionPtr& connection) {
     const RequestFraming::Result framing = RequestFraming::Inspect(received, limits_);
     switch (framing.outcome) {
         case RequestFraming::Outcome::Incomplete:
+            connection->needed = framing.needed;
+            connection->headComplete = framing.headComplete;
             if (framing.waitsForContinue && !connection->continueSent) {
                 SendAll(connection->fd, "HTTP/1.1 100 Continue\r\n\r\n");
                 connection->continueSent = true;
@@ -308,6 +313,8 @@ void HttpFront::TakeBack() {
         }
         connection->state = HttpConnection::State::Reading;
         connection->requestLength = 0;
+        connection->needed = 0;
+        connection->headComplete = false;
         connection->continueSent = false;
         connection->requestBegun = !connection->received.empty();
         connection->deadline = now + (connection->requestBegun ? limits_.requestTimeout : limits_.idleTimeout);

@@ -54,9 +54,13 @@ void HttpServer::Answer(HttpConnection& connection) {
 void HttpServer::PrepareRequest(BufferedSocketStream& stream, httplib::Request& req, bool& closeAfter) const {
     // The front has the whole body already and answered any "Expect: 100-continue" itself.
     req.headers.erase("Expect");
-    if (AnswerCompressor::AcceptsBrotli(req.get_header_value("Accept-Encoding"))) {
-        req.headers.erase("Accept-Encoding");
+    // httplib would pick brotli for any mention of "br"; it is left only gzip to choose.
+    const std::string accepted = req.get_header_value("Accept-Encoding");
+    req.headers.erase("Accept-Encoding");
+    if (AnswerCompressor::AcceptsBrotli(accepted)) {
         req.headers.emplace(kTakesBrotli, "1");
+    } else if (accepted.find("gzip") != std::string::npos) {
+        req.headers.emplace("Accept-Encoding", "gzip");
     }
     ReadBodyOfBodilessMethod(stream, req, closeAfter);
 }
@@ -64,10 +68,6 @@ void HttpServer::PrepareRequest(BufferedSocketStream& stream, httplib::Request& 
 void HttpServer::ReadBodyOfBodilessMethod(BufferedSocketStream& stream, httplib::Request& req,
                                           bool& closeAfter) const {
     if (HttplibReadsBody(req.method)) {
-        return;
-    }
-    if (req.has_header("Transfer-Encoding")) {
-        closeAfter = true;
         return;
     }
     if (!req.has_header("Content-Length")) {
@@ -91,7 +91,10 @@ void HttpServer::CompressAnswer(const httplib::Request& req, httplib::Response& 
         return;
     }
     if (std::optional<std::string> compressed = AnswerCompressor::Brotli(res.body)) {
+        // httplib has set the length of the plain body by the time this runs.
         res.body = std::move(*compressed);
+        res.headers.erase("Content-Length");
+        res.set_header("Content-Length", std::to_string(res.body.size()));
         res.set_header("Content-Encoding", "br");
         res.set_header("Vary", "Accept-Encoding");
     }

@@ -3,8 +3,7 @@
 // request before it gets here (see HttpFront and HttpLimits). What else differs from httplib's
 // own server:
 // - a body sent with GET (or another method httplib reads no body for) is read into req.body
-//   instead of being taken for the next request; a chunked one is ignored and the connection
-//   closes after the answer;
+//   instead of being taken for the next request;
 // - text answers to clients that accept brotli are compressed at AnswerCompressor::kQuality
 //   (httplib's own brotli runs at the highest quality); other clients get httplib's gzip.
 #include <functional>

@@ -1,5 +1,6 @@
 #include "localcloud/RequestFraming.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -10,10 +11,14 @@ using Result = RequestFraming::Result;
 using Outcome = RequestFraming::Outcome;
 
 constexpr std::string_view kCrlf = "\r\n";
-// A chunk-size line ("1a2b;ext=v") longer than this is refused.
-constexpr size_t kMaxChunkLineBytes = 1024;
 // The methods the server knows; others are answered 501.
 constexpr std::array<std::string_view, 7> kMethods = {"GET", "HEAD", "POST", "PUT", "DELETE", "OPTIONS", "PATCH"};
+
+Result Wait(size_t needed) {
+    Result result;
+    result.needed = needed;
+    return result;
+}
 
 Result Refuse(int status, std::string reason) {
     Result result;
@@ -117,66 +122,6 @@ std::optional<size_t> ParseLength(std::string_view text) {
     return value;
 }
 
-// The chunked body that starts at `start`: Complete with the request's end, Incomplete or Refused.
-Result FrameChunkedBody(std::string_view bytes, size_t start, const HttpLimits& limits) {
-    size_t pos = start;
-    size_t bodyBytes = 0;
-    while (true) {
-        const size_t lineEnd = bytes.find(kCrlf, pos);
-        if (lineEnd == std::string_view::npos) {
-            return bytes.size() - pos > kMaxChunkLineBytes ? Refuse(400, "malformed chunk") : Result{};
-        }
-        std::string_view sizeText = bytes.substr(pos, lineEnd - pos);
-        sizeText = Trim(sizeText.substr(0, sizeText.find(';')));
-        if (sizeText.empty() || sizeText.size() > 8 || lineEnd - pos > kMaxChunkLineBytes) {
-            return Refuse(400, "malformed chunk");
-        }
-        size_t size = 0;
-        for (const char c : sizeText) {
-            const char l = Lower(c);
-            const int digit = (l >= '0' && l <= '9') ? l - '0' : (l >= 'a' && l <= 'f') ? l - 'a' + 10 : -1;
-            if (digit < 0) {
-                return Refuse(400, "malformed chunk");
-            }
-            size = size * 16 + static_cast<size_t>(digit);
-        }
-        bodyBytes += size;
-        if (bodyBytes > limits.maxBodyBytes) {
-            return Refuse(413, "request body too large");
-        }
-        pos = lineEnd + kCrlf.size();
-        if (size == 0) {
-            break;
-        }
-        if (bytes.size() < pos + size + kCrlf.size()) {
-            return {};
-        }
-        if (bytes.substr(pos + size, kCrlf.size()) != kCrlf) {
-            return Refuse(400, "malformed chunk");
-        }
-        pos += size + kCrlf.size();
-    }
-    // Trailer fields, then an empty line.
-    size_t trailerBytes = 0;
-    while (true) {
-        const size_t lineEnd = bytes.find(kCrlf, pos);
-        if (lineEnd == std::string_view::npos) {
-            return bytes.size() - pos > limits.maxHeaderLineBytes ? Refuse(431, "trailer field too large") : Result{};
-        }
-        if (lineEnd == pos) {
-            Result result;
-            result.outcome = Outcome::Complete;
-            result.length = lineEnd + kCrlf.size();
-            return result;
-        }
-        trailerBytes += lineEnd - pos;
-        if (trailerBytes > limits.maxHeaderBytes) {
-            return Refuse(431, "trailer fields too large");
-        }
-        pos = lineEnd + kCrlf.size();
-    }
-}
-
 }  // namespace
 
 size_t RequestFraming::LeadingEmptyLines(std::string_view bytes) {
@@ -194,7 +139,8 @@ RequestFraming::Result RequestFraming::Inspect(std::string_view bytes, const Htt
             return Refuse(414, "request line too long");
         }
         // A line feed without its carriage return never becomes a valid line.
-        return bytes.find('\n') != std::string_view::npos ? Refuse(400, "malformed request line") : Result{};
+        return bytes.find('\n') != std::string_view::npos ? Refuse(400, "malformed request line")
+                                                          : Wait(limits.maxRequestLineBytes + 1);
     }
     if (lineEnd > limits.maxRequestLineBytes) {
         return Refuse(414, "request line too long");
@@ -208,7 +154,6 @@ RequestFraming::Result RequestFraming::Inspect(std::string_view bytes, const Htt
     }
 
     std::optional<size_t> contentLength;
-    bool chunked = false;
     bool expectsContinue = false;
     size_t fieldCount = 0;
     size_t pos = lineEnd + kCrlf.size();
@@ -220,7 +165,10 @@ RequestFraming::Result RequestFraming::Inspect(std::string_view bytes, const Htt
             if (partial.size() > limits.maxHeaderLineBytes || bytes.size() - headStart > limits.maxHeaderBytes) {
                 return Refuse(431, "request header fields too large");
             }
-            return partial.find('\n') != std::string_view::npos ? Refuse(400, "malformed header field") : Result{};
+            if (partial.find('\n') != std::string_view::npos) {
+                return Refuse(400, "malformed header field");
+            }
+            return Wait(std::min(pos + limits.maxHeaderLineBytes, headStart + limits.maxHeaderBytes) + 1);
         }
         if (end - pos > limits.maxHeaderLineBytes || end - headStart > limits.maxHeaderBytes) {
             return Refuse(431, "request header fields too large");
@@ -247,32 +195,25 @@ RequestFraming::Result RequestFraming::Inspect(std::string_view bytes, const Htt
             }
             contentLength = length;
         } else if (EqualsNoCase(name, "Transfer-Encoding")) {
-            if (!EqualsNoCase(value, "chunked") || chunked) {
-                return Refuse(501, "transfer encoding not implemented");
-            }
-            chunked = true;
+            // The clients always send a length; a body of unknown length is not taken.
+            return Refuse(411, "a request body needs a Content-Length");
         } else if (EqualsNoCase(name, "Expect")) {
             expectsContinue = EqualsNoCase(value, "100-continue");
         }
     }
-    // Both framings at once is how requests are smuggled past proxies.
-    if (chunked && contentLength) {
-        return Refuse(400, "both Content-Length and Transfer-Encoding");
+    const size_t length = contentLength.value_or(0);
+    if (length > limits.maxBodyBytes) {
+        return Refuse(413, "request body too large");
     }
     Result result;
-    if (chunked) {
-        result = FrameChunkedBody(bytes, pos, limits);
-    } else {
-        const size_t length = contentLength.value_or(0);
-        if (length > limits.maxBodyBytes) {
-            return Refuse(413, "request body too large");
-        }
-        if (bytes.size() - pos >= length) {
-            result.outcome = Outcome::Complete;
-            result.length = pos + length;
-        }
+    if (bytes.size() - pos >= length) {
+        result.outcome = Outcome::Complete;
+        result.length = pos + length;
+        return result;
     }
-    result.waitsForContinue = result.outcome == Outcome::Incomplete && expectsContinue;
+    result.headComplete = true;
+    result.needed = pos + length;
+    result.waitsForContinue = expectsContinue;
     return result;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Finds where the first request in a connection's received bytes ends, checking its request line,
 // header fields and body framing against HttpLimits on the way. Nothing is parsed beyond what
-// framing needs: the routes get the request only once it is complete and within bounds.
+// framing needs: the routes get the request only once it is complete and within bounds. A body
+// must come with a Content-Length (the clients always send one); chunked bodies are refused (411).
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ public:
         Outcome outcome = Outcome::Incomplete;
         // Complete: the request's length in bytes (head and body).
         size_t length = 0;
+        // Incomplete: nothing can change before the bytes reach this size, unless a line ends
+        // first while the head is incomplete. Lets a caller skip looking again at every byte.
+        size_t needed = 0;
+        bool headComplete = false;
         // Incomplete: the head is complete, the body is not, and the client waits for
         // "100 Continue" before sending it.
         bool waitsForContinue = false;
