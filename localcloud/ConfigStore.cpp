@@ -30,11 +30,13 @@ int32_t ClampToInt32(long long value) {
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-// Whether the file had not been touched for kSettleTime when it was read at `readAt`.
-bool Settled(const timespec& modified, const timespec& changed, std::chrono::system_clock::time_point readAt) {
-    const auto latest = std::max(std::chrono::seconds(modified.tv_sec), std::chrono::seconds(changed.tv_sec)) +
-                        std::chrono::seconds(1);  // the nanoseconds, rounded up
-    return std::chrono::system_clock::time_point(latest) + kSettleTime <= readAt;
+// Whether the file's content had not been written for kSettleTime when it was read at `readAt`.
+// Only a write in the same timestamp tick as the read can go unseen, and a write sets the
+// modification time to now; a change of the other times alone (a backdated modification time)
+// leaves the content as read.
+bool Settled(const timespec& modified, std::chrono::system_clock::time_point readAt) {
+    const auto written = std::chrono::seconds(modified.tv_sec) + std::chrono::seconds(1);  // nanoseconds rounded up
+    return std::chrono::system_clock::time_point(written) + kSettleTime <= readAt;
 }
 
 }  // namespace
@@ -67,7 +69,7 @@ ConfigStore::LoadResult ConfigStore::Load(std::string_view name) const {
     const auto readAt = std::chrono::system_clock::now();
     LoadResult result = Read(name, file, stamp);
     // A failed read may be passing (and is tried again); a file still being written is not kept.
-    const bool keep = result.error != kReadFailed && Settled(stamp.modified, stamp.changed, readAt);
+    const bool keep = result.error != kReadFailed && Settled(stamp.modified, readAt);
     std::lock_guard<std::mutex> lock(mutex_);
     if (keep) {
         cache_.insert_or_assign(std::string(name), Cached{stamp, result});
