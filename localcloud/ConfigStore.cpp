@@ -1,5 +1,6 @@
 #include "localcloud/ConfigStore.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <iterator>
 #include <limits>
 #include <optional>
-#include <set>
 #include <system_error>
 
 #include "localcloud/ContentHash.h"
@@ -59,19 +59,28 @@ ConfigStore::LoadResult ConfigStore::Load(std::string_view name) const {
         }
         return {};
     }
-    const Stamp stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+    bool kept = false;
+    return LoadStamped(name, StampOf(info), kept);
+}
+
+ConfigStore::Stamp ConfigStore::StampOf(const struct stat& info) {
+    return Stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+ConfigStore::LoadResult ConfigStore::LoadStamped(std::string_view name, const Stamp& stamp, bool& kept) const {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (const auto it = cache_.find(name); it != cache_.end() && it->second.stamp == stamp) {
+            kept = true;
             return it->second.result;
         }
     }
     const auto readAt = std::chrono::system_clock::now();
-    LoadResult result = Read(name, file, stamp);
+    LoadResult result = Read(name, directory_ / (std::string(name) + std::string(kExtension)), stamp);
     // A failed read may be passing (and is tried again); a file still being written is not kept.
-    const bool keep = result.error != kReadFailed && Settled(stamp.modified, readAt);
+    kept = result.error != kReadFailed && Settled(stamp.modified, readAt);
     std::lock_guard<std::mutex> lock(mutex_);
-    if (keep) {
+    if (kept) {
         cache_.insert_or_assign(std::string(name), Cached{stamp, result});
     } else if (const auto it = cache_.find(name); it != cache_.end()) {
         cache_.erase(it);
@@ -109,31 +118,58 @@ ConfigStore::LoadResult ConfigStore::Read(std::string_view name, const std::file
     return result;
 }
 
-std::vector<std::shared_ptr<const ConfigDocument>> ConfigStore::LoadAll() const {
-    std::vector<std::shared_ptr<const ConfigDocument>> documents;
-    std::set<std::string, std::less<>> seen;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(directory_, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::filesystem::path& path = it->path();
-        if (path.extension() != kExtension) {
+std::vector<ConfigStore::Listed> ConfigStore::List() const {
+    std::vector<Listed> listing;
+    DIR* dir = ::opendir(directory_.c_str());
+    if (dir == nullptr) {
+        return listing;
+    }
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view file = entry->d_name;
+        if (file.size() <= kExtension.size() || file.substr(file.size() - kExtension.size()) != kExtension) {
             continue;
         }
-        const std::string name = path.stem().string();
-        seen.insert(name);
-        LoadResult loaded = Load(name);
+        const std::string_view name = file.substr(0, file.size() - kExtension.size());
+        struct stat info {};
+        if (SafeName::IsValid(name) && ::fstatat(dirFd, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode)) {
+            listing.push_back(Listed{std::string(name), StampOf(info)});
+        }
+    }
+    ::closedir(dir);
+    std::sort(listing.begin(), listing.end(), [](const Listed& a, const Listed& b) { return a.name < b.name; });
+    return listing;
+}
+
+std::vector<std::shared_ptr<const ConfigDocument>> ConfigStore::LoadAll() const {
+    const std::vector<Listed> listing = List();
+    {
+        // Nothing added, removed or touched since the last call, and all of it settled then.
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (lastAllKept_ && listing == lastListing_) {
+            return lastAll_;
+        }
+    }
+    std::vector<std::shared_ptr<const ConfigDocument>> documents;
+    bool allKept = true;
+    for (const Listed& listed : listing) {
+        bool kept = false;
+        LoadResult loaded = LoadStamped(listed.name, listed.stamp, kept);
+        allKept = allKept && kept;
         if (loaded.status == Status::Ok) {
             documents.push_back(std::move(loaded.document));
         }
     }
-    if (!ec) {
-        // Forget files that are gone.
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (auto it = cache_.begin(); it != cache_.end();) {
-            it = seen.count(it->first) > 0 ? std::next(it) : cache_.erase(it);
-        }
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Forget files that are gone.
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        const auto at = std::lower_bound(listing.begin(), listing.end(), it->first,
+                                         [](const Listed& listed, const std::string& name) { return listed.name < name; });
+        it = (at != listing.end() && at->name == it->first) ? std::next(it) : cache_.erase(it);
     }
-    std::sort(documents.begin(), documents.end(),
-              [](const auto& a, const auto& b) { return a->name < b->name; });
+    lastListing_ = listing;
+    lastAll_ = documents;
+    lastAllKept_ = allKept;
     return documents;
 }
 

@@ -5,6 +5,8 @@
 // within the last moments is read again on every call: a second edit in the same timestamp tick
 // with the same size could not be told apart otherwise. Thread-safe.
 #include <cstdint>
+#include <sys/stat.h>
+
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -51,12 +53,26 @@ private:
         Stamp stamp;
         LoadResult result;
     };
+    struct Listed {
+        std::string name;
+        Stamp stamp;
+        [[nodiscard]] bool operator==(const Listed& other) const = default;
+    };
 
+    [[nodiscard]] static Stamp StampOf(const struct stat& info);
+    // The configuration files of the directory with their stamps, sorted by name.
+    [[nodiscard]] std::vector<Listed> List() const;
+    // `kept`: the result is (now) in the cache.
+    [[nodiscard]] LoadResult LoadStamped(std::string_view name, const Stamp& stamp, bool& kept) const;
     [[nodiscard]] LoadResult Read(std::string_view name, const std::filesystem::path& file, const Stamp& stamp) const;
 
     std::filesystem::path directory_;
     mutable std::mutex mutex_;
     mutable std::map<std::string, Cached, std::less<>> cache_;
+    // The last LoadAll(): what it listed and returned, and whether every file was settled.
+    mutable std::vector<Listed> lastListing_;
+    mutable std::vector<std::shared_ptr<const ConfigDocument>> lastAll_;
+    mutable bool lastAllKept_ = false;
 };
 
 }  // namespace localcloud
