@@ -50,6 +50,8 @@ public:
     void Stop();
     [[nodiscard]] bool Running() const { return running_; }
     [[nodiscard]] bool Stopping() const { return stopping_; }
+    // The listening socket, -1 before Bind() and after Stop().
+    [[nodiscard]] int Listener() const { return listener_; }
 
 private:
     using ConnectionPtr = std::shared_ptr<HttpConnection>;

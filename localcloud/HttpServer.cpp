@@ -30,7 +30,22 @@ HttpServer::HttpServer()
     set_post_routing_handler(CompressAnswer);
 }
 
-HttpServer::~HttpServer() { front_.Stop(); }
+HttpServer::~HttpServer() { Stop(); }
+
+bool HttpServer::Start() {
+    if (!front_.Start()) {
+        return false;
+    }
+    // httplib writes content providers only while its server socket is set (it takes an unset one
+    // for a server shutting down); the front's listener stands in for it.
+    svr_sock_ = front_.Listener();
+    return true;
+}
+
+void HttpServer::Stop() {
+    svr_sock_ = INVALID_SOCKET;
+    front_.Stop();
+}
 
 void HttpServer::SetLimits(const HttpLimits& limits) {
     front_.SetLimits(limits);

@@ -31,8 +31,8 @@ public:
 
     // Listens on host:port (0 picks a free port) with the system's backlog; the port, or -1.
     [[nodiscard]] int Bind(const std::string& host, int port) { return front_.Bind(host, port); }
-    [[nodiscard]] bool Start() { return front_.Start(); }
-    void Stop() { front_.Stop(); }
+    [[nodiscard]] bool Start();
+    void Stop();
     [[nodiscard]] bool Running() const { return front_.Running(); }
 
 private:

@@ -1,5 +1,7 @@
 #include "localcloud/RequestFraming.h"
 
+#include "localcloud/HttpText.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -46,30 +48,6 @@ bool IsToken(std::string_view text) {
         }
     }
     return true;
-}
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 // A line's own bytes may not hold control characters other than a tab (a lone CR or LF included).
@@ -187,18 +165,18 @@ RequestFraming::Result RequestFraming::Inspect(std::string_view bytes, const Htt
             return Refuse(400, "malformed header field");
         }
         const std::string_view name = line.substr(0, colon);
-        const std::string_view value = Trim(line.substr(colon + 1));
-        if (EqualsNoCase(name, "Content-Length")) {
+        const std::string_view value = HttpText::Trim(line.substr(colon + 1));
+        if (HttpText::EqualsNoCase(name, "Content-Length")) {
             const std::optional<size_t> length = ParseLength(value);
             if (!length || (contentLength && *contentLength != *length)) {
                 return Refuse(400, "invalid Content-Length");
             }
             contentLength = length;
-        } else if (EqualsNoCase(name, "Transfer-Encoding")) {
+        } else if (HttpText::EqualsNoCase(name, "Transfer-Encoding")) {
             // The clients always send a length; a body of unknown length is not taken.
             return Refuse(411, "a request body needs a Content-Length");
-        } else if (EqualsNoCase(name, "Expect")) {
-            expectsContinue = EqualsNoCase(value, "100-continue");
+        } else if (HttpText::EqualsNoCase(name, "Expect")) {
+            expectsContinue = HttpText::EqualsNoCase(value, "100-continue");
         }
     }
     const size_t length = contentLength.value_or(0);
