@@ -3,6 +3,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -163,7 +164,11 @@ void HttpFront::Loop() {
                 TakeBack();
             } else if (const auto it = watched_.find(fd); it != watched_.end()) {
                 const ConnectionPtr connection = it->second;
-                OnReadable(connection);
+                if (connection->requestLength > 0) {
+                    Dispatch(connection);  // complete, and the client reads again
+                } else {
+                    OnReadable(connection);
+                }
             }
         }
         if (Clock::now() - lastSweep >= std::chrono::milliseconds(kSweepMs)) {
@@ -270,10 +275,21 @@ void HttpFront::Progress(const ConnectionPtr& connection) {
                 connection->continueSent = true;
             }
             return;
-        case RequestFraming::Outcome::Complete:
+        case RequestFraming::Outcome::Complete: {
             connection->requestLength = framing.length;
-            Dispatch(connection);
+            // A client that does not read its answers would hold a worker while the answer waits
+            // for room; it gets one only once its socket takes data again.
+            pollfd room{connection->fd, POLLOUT, 0};
+            if (::poll(&room, 1, 0) == 1 && (room.revents & POLLOUT) != 0) {
+                Dispatch(connection);
+            } else {
+                epoll_event event{};
+                event.events = EPOLLOUT | EPOLLRDHUP;
+                event.data.fd = connection->fd;
+                ::epoll_ctl(epoll_, EPOLL_CTL_MOD, connection->fd, &event);
+            }
             return;
+        }
         case RequestFraming::Outcome::Refused:
             Refuse(connection, framing.status, framing.reason);
             return;

@@ -123,6 +123,33 @@ TEST_F(BoundedFrontTest, ClientsBeyondTheConnectionLimitWaitForAFreeSlot) {
     ::close(third);
 }
 
+TEST_F(BoundedFrontTest, AClientThatDoesNotReadItsAnswersHoldsNoWorker) {
+    RestartWith([](localcloud::HttpLimits& l) {
+        l.workers = 1;
+        l.writeTimeout = std::chrono::seconds(30);
+    });
+    WriteConfig("large", R"({"text": ")" + std::string(1'000'000, 'x') + R"("})");
+    std::filesystem::last_write_time(ContentDir() / "large.json",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
+    const std::string request = "POST /api/v1/config/large/dynamic HTTP/1.1\r\nX-Api-Key: " + kKey +
+                                "\r\nContent-Type: application/json\r\nContent-Length: " +
+                                std::to_string(kBody.size()) + "\r\n\r\n" + kBody;
+    std::string many;
+    for (int i = 0; i < 40; ++i) {
+        many += request;  // 40 MB of answers, far more than the socket buffers hold
+    }
+    const int greedy = ConnectLoopback(server->Port());
+    ASSERT_GE(greedy, 0);
+    const int small = 4096;
+    ::setsockopt(greedy, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    ASSERT_EQ(::send(greedy, many.data(), many.size(), MSG_NOSIGNAL), static_cast<ssize_t>(many.size()));
+    std::this_thread::sleep_for(milliseconds(1000));
+    const std::string answer = RawExchange(server->Port(), {kCatalogRequest.substr(0, kCatalogRequest.size() - 2) +
+                                                            "Connection: close\r\n\r\n"});
+    EXPECT_EQ(StatusCodes(answer), std::vector<std::string>{"200"});
+    ::close(greedy);
+}
+
 TEST_F(BoundedFrontTest, AClientThatExpectsContinueGetsItOnceAndThenItsAnswer) {
     const std::string head = "POST /api/v1/config/legal/dynamic HTTP/1.1\r\nX-Api-Key: " + kKey +
                              "\r\nContent-Type: application/json\r\nExpect: 100-continue\r\nConnection: close\r\n"
