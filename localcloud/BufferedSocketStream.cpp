@@ -12,8 +12,6 @@
 namespace localcloud {
 namespace {
 
-constexpr size_t kBufferSize = 4096;
-
 void AddressOf(const sockaddr_storage& address, std::string& ip, int& port) {
     char text[INET6_ADDRSTRLEN] = {};
     if (address.ss_family == AF_INET) {
@@ -30,49 +28,29 @@ void AddressOf(const sockaddr_storage& address, std::string& ip, int& port) {
 
 }  // namespace
 
-BufferedSocketStream::BufferedSocketStream(socket_t sock, Timeouts timeouts)
-    : sock_(sock), timeouts_(timeouts) {
-    buffer_.reserve(kBufferSize);
-}
+BufferedSocketStream::BufferedSocketStream(socket_t sock, std::string_view request,
+                                           std::chrono::milliseconds writeTimeout)
+    : sock_(sock), request_(request), writeDeadline_(std::chrono::steady_clock::now() + writeTimeout) {}
 
-bool BufferedSocketStream::WaitFor(short events, time_t sec, time_t usec) const {
-    pollfd watch{sock_, events, 0};
-    const auto timeoutMs = static_cast<int>(sec * 1000 + usec / 1000);
+bool BufferedSocketStream::is_writable() const {
     while (true) {
-        const int ready = ::poll(&watch, 1, timeoutMs);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(writeDeadline_ -
+                                                                                std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd watch{sock_, POLLOUT, 0};
+        const int ready = ::poll(&watch, 1, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR) {
             continue;
         }
-        return ready > 0;
+        return ready > 0 && (watch.revents & POLLOUT) != 0;
     }
-}
-
-bool BufferedSocketStream::is_readable() const {
-    return HasBuffered() || WaitFor(POLLIN, timeouts_.readSec, timeouts_.readUsec);
-}
-
-bool BufferedSocketStream::is_writable() const {
-    return WaitFor(POLLOUT, timeouts_.writeSec, timeouts_.writeUsec);
 }
 
 ssize_t BufferedSocketStream::read(char* ptr, size_t size) {
-    if (!HasBuffered()) {
-        if (!WaitFor(POLLIN, timeouts_.readSec, timeouts_.readUsec)) {
-            return -1;
-        }
-        buffer_.resize(kBufferSize);
-        ssize_t received = 0;
-        do {
-            received = ::recv(sock_, buffer_.data(), buffer_.size(), 0);
-        } while (received < 0 && errno == EINTR);
-        buffer_.resize(received > 0 ? static_cast<size_t>(received) : 0);
-        offset_ = 0;
-        if (received <= 0) {
-            return received;
-        }
-    }
-    const size_t n = std::min(size, buffer_.size() - offset_);
-    std::memcpy(ptr, buffer_.data() + offset_, n);
+    const size_t n = std::min(size, request_.size() - offset_);
+    std::memcpy(ptr, request_.data() + offset_, n);
     offset_ += n;
     return static_cast<ssize_t>(n);
 }
@@ -81,11 +59,14 @@ ssize_t BufferedSocketStream::write(const char* ptr, size_t size) {
     // Some callers in httplib write once and do not look at a short count, so send it all here.
     size_t done = 0;
     while (done < size) {
-        if (!is_writable()) {
-            return -1;
-        }
         const ssize_t sent = ::send(sock_, ptr + done, size - done, MSG_NOSIGNAL);
         if (sent < 0 && errno == EINTR) {
+            continue;
+        }
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!is_writable()) {
+                return -1;
+            }
             continue;
         }
         if (sent <= 0) {
@@ -97,16 +78,11 @@ ssize_t BufferedSocketStream::write(const char* ptr, size_t size) {
 }
 
 bool BufferedSocketStream::ReadExactly(size_t size, std::string& out) {
-    out.resize(size);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = read(out.data() + done, size - done);
-        if (n <= 0) {
-            out.resize(done);
-            return false;
-        }
-        done += static_cast<size_t>(n);
+    if (request_.size() - offset_ < size) {
+        return false;
     }
+    out.assign(request_.data() + offset_, size);
+    offset_ += size;
     return true;
 }
 

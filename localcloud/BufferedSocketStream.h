@@ -1,11 +1,13 @@
 #pragma once
-// httplib's Stream over one accepted socket, with a read buffer that lives as long as the
-// connection (httplib's own stream is made afresh for every request, which loses any bytes read
-// ahead). Reads and writes wait at most their timeouts; writes never raise SIGPIPE.
+// httplib's Stream for answering one request that has already arrived whole: reads hand out the
+// request's bytes (and then report the end), writes go to the connection's socket. Writing one
+// answer may take at most the write timeout in all, however slowly the client reads; writes
+// never raise SIGPIPE.
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include <httplib.h>
 
@@ -13,16 +15,9 @@ namespace localcloud {
 
 class BufferedSocketStream : public httplib::Stream {
 public:
-    struct Timeouts {
-        time_t readSec = 5;
-        time_t readUsec = 0;
-        time_t writeSec = 5;
-        time_t writeUsec = 0;
-    };
+    BufferedSocketStream(socket_t sock, std::string_view request, std::chrono::milliseconds writeTimeout);
 
-    BufferedSocketStream(socket_t sock, Timeouts timeouts);
-
-    bool is_readable() const override;
+    bool is_readable() const override { return HasBuffered(); }
     bool is_writable() const override;
     ssize_t read(char* ptr, size_t size) override;
     ssize_t write(const char* ptr, size_t size) override;
@@ -30,18 +25,16 @@ public:
     void get_local_ip_and_port(std::string& ip, int& port) const override;
     socket_t socket() const override { return sock_; }
 
-    // Bytes already read from the socket and not yet handed out.
-    [[nodiscard]] bool HasBuffered() const { return offset_ < buffer_.size(); }
-    // Reads exactly `size` bytes into `out`; false when the peer stops sending first.
+    // Bytes of the request not yet handed out.
+    [[nodiscard]] bool HasBuffered() const { return offset_ < request_.size(); }
+    // Reads exactly `size` bytes into `out`; false when the request ends first.
     [[nodiscard]] bool ReadExactly(size_t size, std::string& out);
 
 private:
-    [[nodiscard]] bool WaitFor(short events, time_t sec, time_t usec) const;
-
     socket_t sock_;
-    Timeouts timeouts_;
-    std::vector<char> buffer_;
+    std::string_view request_;
     size_t offset_ = 0;
+    std::chrono::steady_clock::time_point writeDeadline_;
 };
 
 }  // namespace localcloud

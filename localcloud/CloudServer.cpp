@@ -1,17 +1,16 @@
 #include "localcloud/CloudServer.h"
 
-#include <atomic>
-#include <chrono>
 #include <system_error>
 
 #include "localcloud/CoverService.h"
 #include "localcloud/RemoteConfigService.h"
+#include "localcloud/Router.h"
 
 namespace localcloud {
 
 CloudServer::CloudServer(CloudServerOptions options)
     : options_(std::move(options)),
-      router_(faults_, tally_, ApiKeyCheck(options_.apiKey), options_.requestLog) {
+      router_(std::make_unique<Router>(faults_, tally_, ApiKeyCheck(options_.apiKey), options_.requestLog)) {
     AddService(std::make_unique<RemoteConfigService>(options_.contentDir));
     AddService(std::make_unique<CoverService>(options_.contentDir / "covers"));
 }
@@ -22,7 +21,7 @@ void CloudServer::AddService(std::unique_ptr<CloudService> service) {
     if (started_ || !service) {
         return;
     }
-    service->Register(router_);
+    service->Register(*router_);
     services_.push_back(std::move(service));
 }
 
@@ -45,27 +44,16 @@ CloudServer::StartResult CloudServer::Start() {
         result.error = "port out of range";
         return result;
     }
-    httplib::Server& server = router_.Server();
-    const int port = options_.port == 0 ? server.bind_to_any_port(options_.bindAddress)
-                                        : (server.bind_to_port(options_.bindAddress, options_.port) ? options_.port : -1);
+    HttpServer& server = router_->Server();
+    server.SetLimits(options_.limits);
+    const int port = server.Bind(options_.bindAddress, options_.port);
     if (port <= 0) {
         result.error = "cannot listen on " + options_.bindAddress + ":" + std::to_string(options_.port);
         return result;
     }
     started_ = true;
-    auto listenEnded = std::make_shared<std::atomic<bool>>(false);
-    thread_ = std::thread([&server, listenEnded] {
-        server.listen_after_bind();
-        *listenEnded = true;
-    });
-    // The socket is already listening; waiting for the accept loop also makes a later stop()
-    // reliable (httplib ignores a stop that comes before its loop has begun).
-    while (!server.is_running() && !*listenEnded) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (!server.is_running()) {
-        thread_.join();
-        result.error = "server loop ended at once";
+    if (!server.Start()) {
+        result.error = "server loop did not start";
         return result;
     }
     running_ = true;
@@ -77,10 +65,7 @@ CloudServer::StartResult CloudServer::Start() {
 
 void CloudServer::Stop() {
     faults_.Interrupt();
-    if (thread_.joinable()) {
-        router_.Server().stop();
-        thread_.join();
-    }
+    router_->Server().Stop();
     running_ = false;
 }
 

@@ -4,16 +4,16 @@
 // clients at ApiBaseUrl() / CoversUrl(), and flip the fault switches to test how they cope.
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "localcloud/CloudServerOptions.h"
 #include "localcloud/CloudService.h"
 #include "localcloud/FaultInjector.h"
 #include "localcloud/RequestTally.h"
-#include "localcloud/Router.h"
 
 namespace localcloud {
+
+class Router;
 
 class CloudServer {
 public:
@@ -53,9 +53,8 @@ private:
     CloudServerOptions options_;
     FaultInjector faults_;
     RequestTally tally_;
-    Router router_;
+    std::unique_ptr<Router> router_;
     std::vector<std::unique_ptr<CloudService>> services_;
-    std::thread thread_;
     bool started_ = false;
     bool running_ = false;
     int port_ = 0;

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "localcloud/HttpLimits.h"
+
 namespace localcloud {
 
 struct CloudServerOptions {
@@ -17,6 +19,8 @@ struct CloudServerOptions {
     int port = 0;
     // When set, receives one line per answered request (method, path, status).
     std::function<void(const std::string&)> requestLog;
+    // Bounds on every client (request size, deadlines, connections, workers).
+    HttpLimits limits;
 };
 
 }  // namespace localcloud

@@ -10,7 +10,13 @@ void JsonReply::Send(httplib::Response& res, int status, const nlohmann::json& b
 }
 
 void JsonReply::Error(httplib::Response& res, int status, std::string_view message) {
-    Send(res, status, nlohmann::json{{"error", std::string(message)}, {"status", status}});
+    res.status = status;
+    res.set_content(ErrorText(status, message), "application/json");
+}
+
+std::string JsonReply::ErrorText(int status, std::string_view message) {
+    return nlohmann::json{{"error", std::string(message)}, {"status", status}}.dump(
+        -1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace localcloud

@@ -71,7 +71,7 @@ void RemoteConfigService::AnswerConfig(const httplib::Request& req, httplib::Res
         case ConfigStore::Status::Ok:
             break;
     }
-    const ConfigDocument& doc = loaded.document;
+    const ConfigDocument& doc = *loaded.document;
     JsonReply::Send(res, 200,
                     nlohmann::json{{"data", doc.data},
                                    {"hash", doc.hash},
@@ -87,11 +87,20 @@ void RemoteConfigService::AnswerCatalog(const httplib::Request& req, httplib::Re
     if (!req.body.empty() && !AcceptsBody(req, res)) {
         return;
     }
-    nlohmann::json entries = nlohmann::json::array();
-    for (const ConfigDocument& doc : store_.LoadAll()) {
-        entries.push_back({{"n", doc.name}, {"h", doc.hash}});
+    std::vector<std::shared_ptr<const ConfigDocument>> documents = store_.LoadAll();
+    std::lock_guard<std::mutex> lock(catalogMutex_);
+    // The same documents as last time (the store hands out the ones it keeps): the same answer.
+    if (documents != catalogOf_ || catalogBody_.empty()) {
+        nlohmann::json entries = nlohmann::json::array();
+        for (const std::shared_ptr<const ConfigDocument>& doc : documents) {
+            entries.push_back({{"n", doc->name}, {"h", doc->hash}});
+        }
+        catalogBody_ = nlohmann::json{{"catalog", std::move(entries)}}.dump(
+            -1, ' ', false, nlohmann::json::error_handler_t::replace);
+        catalogOf_ = std::move(documents);
     }
-    JsonReply::Send(res, 200, nlohmann::json{{"catalog", std::move(entries)}});
+    res.status = 200;
+    res.set_content(catalogBody_, "application/json");
 }
 
 }  // namespace localcloud

@@ -7,6 +7,10 @@
 // Errors: 401 missing/wrong key, 400 bad content type, body or name, 404 unknown configuration,
 // 500 a configuration file that is not valid JSON. All error bodies are JSON.
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include <httplib.h>
 
@@ -30,6 +34,10 @@ private:
     [[nodiscard]] static bool AcceptsBody(const httplib::Request& req, httplib::Response& res);
 
     ConfigStore store_;
+    // The last catalogue answer and the documents it lists.
+    mutable std::mutex catalogMutex_;
+    mutable std::vector<std::shared_ptr<const ConfigDocument>> catalogOf_;
+    mutable std::string catalogBody_;
 };
 
 }  // namespace localcloud

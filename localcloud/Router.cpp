@@ -6,16 +6,9 @@
 #include "localcloud/JsonReply.h"
 
 namespace localcloud {
-namespace {
-
-// Largest request body accepted; the clients send a few dozen bytes.
-constexpr size_t kMaxPayload = 1 << 20;
-
-}  // namespace
 
 Router::Router(FaultInjector& faults, RequestTally& tally, ApiKeyCheck keyCheck, RequestLog log)
     : faults_(faults), tally_(tally), keyCheck_(std::move(keyCheck)) {
-    server_.set_payload_max_length(kMaxPayload);
     // Answers that httplib produces itself (no route, bad request line, body too large) and error
     // answers a handler left without a body get a JSON error body like every other error.
     server_.set_error_handler([](const httplib::Request&, httplib::Response& res) {
@@ -27,6 +20,9 @@ Router::Router(FaultInjector& faults, RequestTally& tally, ApiKeyCheck keyCheck,
         JsonReply::Error(res, 500, "internal error");
     });
     if (log) {
+        server_.SetRefusalLog([log](int status, const std::string& reason) {
+            log("refused " + std::to_string(status) + " " + reason);
+        });
         server_.set_logger([log = std::move(log)](const httplib::Request& req, const httplib::Response& res) {
             // The path is decoded; control characters in it must not break the log into lines.
             std::string path = req.path;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +45,48 @@ TEST_F(CatalogueTest, ListsEveryConfigurationWithItsHash) {
     EXPECT_EQ(after[1], before[1]);
     EXPECT_NE(after[2]["h"], before[2]["h"]);
     EXPECT_EQ(after[2]["h"], BodyJson(PostConfig("legal"))["hash"]);
+}
+
+TEST_F(CatalogueTest, FollowsEveryEditOfAKeptConfiguration) {
+    // Configurations are kept parsed while their file is unchanged; an edit must show however
+    // little it changes the file: same size, even the same modification time.
+    const auto aWhileAgo = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+    const auto hashOf = [&](const std::string& name) {
+        const json catalog = BodyJson(GetCatalog())["catalog"];
+        for (const json& entry : catalog) {
+            if (entry["n"] == name) {
+                EXPECT_EQ(entry["h"], BodyJson(PostConfig(name))["hash"]);
+                return entry["h"].get<std::string>();
+            }
+        }
+        return std::string("absent");
+    };
+    WriteConfig("legal", R"({"a": 1})");
+    std::filesystem::last_write_time(ContentDir() / "legal.json", aWhileAgo);
+    const std::string first = hashOf("legal");
+    EXPECT_EQ(hashOf("legal"), first);
+
+    WriteConfig("legal", R"({"a": 2})");
+    std::filesystem::last_write_time(ContentDir() / "legal.json", aWhileAgo);
+    const std::string second = hashOf("legal");
+    EXPECT_NE(second, first);
+
+    // Two writes of the same size right after each other.
+    WriteConfig("legal", R"({"a": 3})");
+    const std::string third = hashOf("legal");
+    WriteConfig("legal", R"({"a": 4})");
+    const std::string fourth = hashOf("legal");
+    EXPECT_NE(third, second);
+    EXPECT_NE(fourth, third);
+    EXPECT_EQ(BodyJson(PostConfig("legal"))["data"]["a"], 4);
+
+    // Replaced by another file under the same name, then gone.
+    WriteConfig("other", R"({"a": 5})");
+    std::filesystem::rename(ContentDir() / "other.json", ContentDir() / "legal.json");
+    EXPECT_EQ(BodyJson(PostConfig("legal"))["data"]["a"], 5);
+    std::filesystem::remove(ContentDir() / "legal.json");
+    EXPECT_EQ(hashOf("legal"), "absent");
+    EXPECT_EQ(PostConfig("legal")->status, 404);
 }
 
 TEST_F(CatalogueTest, OfAnEmptyDirectoryIsAnEmptyList) {

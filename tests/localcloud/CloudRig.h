@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -99,6 +100,11 @@ protected:
 // Sends the chunks on one connection, each as its own write a moment after the previous one, and
 // returns everything the server sends back until it closes the connection (or 10 s pass without data).
 std::string RawExchange(int port, const std::vector<std::string>& chunks);
+
+// A socket connected to the port on 127.0.0.1, or -1.
+int ConnectLoopback(int port);
+// Everything that arrives on the socket until the peer closes it or `quiet` passes without data.
+std::string ReadUntilClosed(int fd, std::chrono::milliseconds quiet);
 
 // The status codes of the answers in a raw exchange, in order.
 std::vector<std::string> StatusCodes(const std::string& answers);

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -70,6 +72,26 @@ TEST_F(FaultSwitchTest, DroppedConnectionGivesNoAnswerThenServiceResumes) {
         EXPECT_EQ(dropped.error(), httplib::Error::Read);
     }
     EXPECT_EQ(StatusOf(PostConfig("legal")), 200);
+}
+
+TEST_F(FaultSwitchTest, ADroppedAnswerClosesTheConnectionAtOnce) {
+    // Kept-alive connections would otherwise stay open far longer than the client waits here.
+    StartServer([](localcloud::CloudServerOptions& o) { o.limits.idleTimeout = std::chrono::minutes(1); });
+    WriteConfig("legal", R"({"a": 1})");
+    server->Faults().FailNext("legal", 1, Fault::Drop());
+    const std::string request = "POST " + ConfigPath("legal") + " HTTP/1.1\r\nX-Api-Key: " + kKey +
+                                "\r\nContent-Type: application/json\r\nContent-Length: " +
+                                std::to_string(kBody.size()) + "\r\n\r\n" + kBody;
+    const int fd = ConnectLoopback(server->Port());
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    const auto start = std::chrono::steady_clock::now();
+    const std::string answer = ReadUntilClosed(fd, std::chrono::seconds(10));
+    ::close(fd);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "the connection stayed open";
+    EXPECT_EQ(StatusCodes(answer), std::vector<std::string>{"200"});
+    EXPECT_NE(answer.find("Content-Length: 64\r\n"), std::string::npos);
+    EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), "");
 }
 
 TEST_F(FaultSwitchTest, GarbageIsASuccessStatusWithABodyThatIsNotJson) {

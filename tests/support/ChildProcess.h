@@ -83,6 +83,7 @@ public:
     }
 
     void Signal(int signal) const { ::kill(pid_, signal); }
+    [[nodiscard]] pid_t Pid() const { return pid_; }
 
     // The exit status, or -1 when the process did not exit normally.
     int Wait() {
