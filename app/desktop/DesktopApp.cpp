@@ -160,16 +160,17 @@ void DesktopApp::OnFrame(double dt) {
 
 void DesktopApp::PollMidi(double dt) {
     std::vector<desktop::MidiEvent> events;
+    bool connected = false;
     if (midiIn_) {
         events = midiIn_->Poll();
         // The source reports the keyboard going and coming back; keys held when it went come up.
-        const bool connected = midiIn_->IsConnected();
+        connected = midiIn_->IsConnected();
         if (connected != midiConnected_) {
             midiConnected_ = connected;
             if (!connected) midi_.ReleaseAll();
         }
     }
-    midi_.OnFrame(dt, events);
+    midi_.OnFrame(dt, events, connected);
 }
 
 void DesktopApp::FollowScene() {
