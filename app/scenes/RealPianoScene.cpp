@@ -1,7 +1,7 @@
 #include "app/scenes/RealPianoScene.h"
 
-#include "app/core/batches/ColliderContainer.h"
 #include "app/content/ProjectConstants.h"
+#include "app/core/batches/ColliderContainer.h"
 #include "app/core/playback/NotefallPlayer.h"
 #include "app/play/Key.h"
 #include "app/play/RealPianoKeys.h"
@@ -48,7 +48,8 @@ RealPianoKeys& AddHeardKeys(engine::SceneObject& managers) {
     for (int i = 0; i < engine::PianoSampleBank::kKeyCount; ++i) {
         const std::string name = engine::PianoSampleBank::KeyName(i);
         engine::SceneObject& o = EmptyObject("Heard " + name, &holder.transform());
-        o.tag = name.find('#') == std::string::npos ? ProjectConstants::TAG_WHITE_KEY : ProjectConstants::TAG_BLACK_KEY;
+        o.tag = name.find('#') == std::string::npos ? ProjectConstants::TAG_WHITE_KEY
+                                                    : ProjectConstants::TAG_BLACK_KEY;
         Key& key = o.AddComponent<Key>();
         key.Setup(name);
         heard.keys.emplace_back(&key);

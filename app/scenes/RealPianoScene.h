@@ -2,7 +2,9 @@
 // Builders of the two real-piano play scenes: "Calibration + Notefall" (style Performance) and
 // "Calibration + Notefall Training" (styles Easy and Medium, with the adaptive tempo). Both show
 // the falling notes over the keyboard's own keys (no on-screen keys), the average-speed display
-// of the results, and the start sequence with its start button. Until calibration exists the grid is placed in front of the camera directly.
+// of the results, and the start sequence with its start button. Until calibration exists the
+// grid is placed in front of the camera directly. A keyboard the app hears (RealPianoKeys)
+// scores the play by the on-screen piano's rules.
 #include <vector>
 
 #include "app/core/audio/Sound.h"

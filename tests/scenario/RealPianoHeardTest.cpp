@@ -26,7 +26,7 @@ using scenario::Note;
 
 // Single notes, a repeated key and a two-key chord, in the PC keys' default octaves.
 std::vector<Note> Song() {
-    return {{0, 1, "C4", 0.5f},   {240, 1, "E4", 0.5f}, {480, 1, "G4", 0.4f},
+    return {{0, 1, "C4", 0.5f},    {240, 1, "E4", 0.5f}, {480, 1, "G4", 0.4f},
             {720, 2, "C4", 0.25f}, {960, 1, "C5", 0.6f}, {960, 2, "E4", 0.6f}};
 }
 
@@ -68,7 +68,8 @@ class RealPianoHeardTest : public training_test::RealPianoSceneFixture {
             out.push_back({due, n.name, true});
             out.push_back({due + n.length, n.name, false});
         }
-        std::stable_sort(out.begin(), out.end(), [](const Action& a, const Action& b) { return a.at < b.at; });
+        std::stable_sort(out.begin(), out.end(),
+                         [](const Action& a, const Action& b) { return a.at < b.at; });
         return out;
     }
 
@@ -99,10 +100,11 @@ class RealPianoHeardTest : public training_test::RealPianoSceneFixture {
             for (; next < script.size() && script[next].at <= until; ++next) {
                 const Action& a = script[next];
                 if (keyboard == Keyboard::Midi) {
-                    const int number =
-                        engine::PianoSampleBank::MidiNumber(engine::PianoSampleBank::KeyIndex(a.note));
+                    const int number = engine::PianoSampleBank::MidiNumber(
+                        engine::PianoSampleBank::KeyIndex(a.note));
                     const uint8_t status = a.down ? 0x90 : 0x80;
-                    bytes.insert(bytes.end(), {status, static_cast<uint8_t>(number), static_cast<uint8_t>(a.down ? 90 : 0)});
+                    bytes.insert(bytes.end(), {status, static_cast<uint8_t>(number),
+                                               static_cast<uint8_t>(a.down ? 90 : 0)});
                 } else if (keyboard == Keyboard::PcKeys) {
                     desktop::KeyEvent e;
                     e.physical = e.key = PcKeyFor(pc, a.note);
@@ -141,13 +143,16 @@ TEST_F(RealPianoHeardTest, EveryNotePlayedOnTimeScoresFromTheKeyboardInBothModes
         {scenes::kRealPianoTrainingScene, Keyboard::Midi},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.scene) + (c.keyboard == Keyboard::Midi ? " / MIDI" : " / PC keys"));
+        SCOPED_TRACE(std::string(c.scene) +
+                     (c.keyboard == Keyboard::Midi ? " / MIDI" : " / PC keys"));
         const Outcome o = Play(c.scene, c.keyboard, Script(Song(), 0));
         EXPECT_EQ(o.presses, static_cast<int>(Song().size()));
-        ASSERT_GT(o.reachable, static_cast<float>(Song().size())) << "the total grows with the notes as they pass";
+        ASSERT_GT(o.reachable, static_cast<float>(Song().size()))
+            << "the total grows with the notes as they pass";
         EXPECT_GE(o.score / o.reachable, 0.95f) << o.score << " of " << o.reachable;
         EXPECT_GE(std::stoi(o.percentage), 95);
-        EXPECT_EQ(o.line, "") << "a play that was heard needs no word on where its score comes from";
+        EXPECT_EQ(o.line, "")
+            << "a play that was heard needs no word on where its score comes from";
         ASSERT_EQ(o.credits.size(), 1u);
         EXPECT_EQ(o.credits[0], ScreenPiano_ScoreManager::RoundHalfEven(o.score));
         if (std::string(c.scene) == scenes::kRealPianoTrainingScene) {
