@@ -193,6 +193,50 @@ TEST_F(RealPianoHeardTest, WithNoKeyboardTheResultsKeepLengthAndSpeedAndSayNothi
     }
 }
 
+// One note from the MIDI keyboard and the PC keys at once stays down until both let go; a tap
+// shorter than a frame, while the note's bar is at the keyboard, still earns its first press.
+TEST_F(RealPianoHeardTest, KeysHeldOnTwoKeyboardsAndTapsShorterThanAFrame) {
+    BuildRealPiano(Song(), scenes::kRealPianoScene, GameDiff::Real);
+    OnScreenKeyPress keys(*input);
+    MidiKeyPress midi(keys);
+    PcKeyboardPiano pc(keys);
+    using T = desktop::MidiEventType;
+    const auto frame = [&](std::vector<desktop::MidiEvent> events) {
+        midi.OnFrame(kFrame, events, true);
+        rt->Frame(kFrame);
+    };
+    const auto pcKey = [&](bool down) {
+        desktop::KeyEvent e;
+        e.physical = e.key = "q";  // C4 at the first octave
+        e.down = down;
+        pc.OnKey(e);
+    };
+    StartButton().onClick.Invoke();
+    for (int i = 0; i < 60 * 10 && !player().isPlaying; ++i) frame({});
+    ASSERT_TRUE(player().isPlaying);
+    RealPianoKeys& heard = *RealPianoKeys::instance;
+    ::Key& c4 = *heard.KeyNamed("C4");
+    for (int i = 0; i < 60 * 5 && !c4.IsHitZoneEntered; ++i) frame({});
+    ASSERT_TRUE(c4.IsHitZoneEntered) << "the first C4 reached the keyboard";
+
+    ScreenPiano_ScoreManager& score = *ScreenPiano_ScoreManager::Instance;
+    frame({{T::NoteOn, 0, 60, 90, {}}, {T::NoteOff, 0, 60, 0, {}}});
+    EXPECT_FALSE(c4.IsKeyPresed);
+    EXPECT_FLOAT_EQ(score.CurrentScore, 1) << "the tap earned the first press";
+
+    frame({{T::NoteOn, 0, 60, 90, {}}});
+    ASSERT_TRUE(c4.IsKeyPresed);
+    pcKey(true);
+    frame({});
+    frame({{T::NoteOff, 0, 60, 0, {}}});
+    EXPECT_TRUE(c4.IsKeyPresed) << "the PC key still holds C4";
+    EXPECT_TRUE(c4.IskeyOnHold);
+    pcKey(false);
+    frame({});
+    EXPECT_FALSE(c4.IsKeyPresed);
+    EXPECT_FALSE(heard.IsDown("C4"));
+}
+
 // The score starts from zero at each Start; a keyboard held across the end is not heard in the
 // next play unless it plays or is connected there.
 TEST_F(RealPianoHeardTest, ListeningIsCountedPerPlay) {
