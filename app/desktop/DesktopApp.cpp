@@ -11,6 +11,7 @@
 #include "app/jobs/RenderAudioJob.h"
 #include "app/jobs/SongDocumentFile.h"
 #include "app/jobs/SongEntry.h"
+#include "app/play/RealPianoKeys.h"
 #include "app/scenes/DashboardScene.h"
 #include "app/scenes/SceneList.h"
 #include "app/services/AmplitudeController.h"
@@ -198,7 +199,8 @@ void DesktopApp::FollowScene() {
         game->style = Style::Performance;
         game->gameDiff = GameDiff::Idle;
     }
-    if (!hud_ && OnScreenKeyPress::KeyboardShown()) hud_ = &PlayHud::Create(piano_);
+    if (!hud_ && (OnScreenKeyPress::KeyboardShown() || RealPianoKeys::instance))
+        hud_ = &PlayHud::Create(piano_);
     if (!midiPanel_ && Runtime().ActiveScene().name() == scenes::kDashboardScene)
         if (engine::SceneObject* page = Runtime().Find("Page: Settings")) {
             MidiSettingsPanel::Hooks hooks;

@@ -146,6 +146,10 @@ TEST_F(MidiKeyboardTest, InTheRealPianoPlayANoteIsHeardAndScores) {
         << note << " was not pressed";
     StepFrames(2);
     EXPECT_GT(Score(), before) << "the note played on the real piano scores";
+    engine::SceneObject* hud = app_->Runtime().Find("HudScore");
+    ASSERT_NE(hud, nullptr) << "the real piano has the score overlay";
+    EXPECT_EQ(hud->GetComponent<engine::Text>()->text,
+              "Score " + std::to_string(ScreenPiano_ScoreManager::RoundHalfEven(Score())));
     ASSERT_NE(SourceOf(note), nullptr);
     EXPECT_NEAR(SourceOf(note)->volume(), 64 / 127.0f, 1e-3f) << "the note sounds at its velocity";
     keyboard.Send({0x80, number, 0});
