@@ -11,6 +11,7 @@
 #include "app/jobs/RenderAudioJob.h"
 #include "app/jobs/SongDocumentFile.h"
 #include "app/jobs/SongEntry.h"
+#include "app/play/RealPianoKeys.h"
 #include "app/scenes/DashboardScene.h"
 #include "app/scenes/SceneList.h"
 #include "app/services/AmplitudeController.h"
@@ -160,16 +161,17 @@ void DesktopApp::OnFrame(double dt) {
 
 void DesktopApp::PollMidi(double dt) {
     std::vector<desktop::MidiEvent> events;
+    bool connected = false;
     if (midiIn_) {
         events = midiIn_->Poll();
         // The source reports the keyboard going and coming back; keys held when it went come up.
-        const bool connected = midiIn_->IsConnected();
+        connected = midiIn_->IsConnected();
         if (connected != midiConnected_) {
             midiConnected_ = connected;
             if (!connected) midi_.ReleaseAll();
         }
     }
-    midi_.OnFrame(dt, events);
+    midi_.OnFrame(dt, events, connected);
 }
 
 void DesktopApp::FollowScene() {
@@ -197,7 +199,8 @@ void DesktopApp::FollowScene() {
         game->style = Style::Performance;
         game->gameDiff = GameDiff::Idle;
     }
-    if (!hud_ && OnScreenKeyPress::KeyboardShown()) hud_ = &PlayHud::Create(piano_);
+    if (!hud_ && (OnScreenKeyPress::KeyboardShown() || RealPianoKeys::instance))
+        hud_ = &PlayHud::Create(piano_);
     if (!midiPanel_ && Runtime().ActiveScene().name() == scenes::kDashboardScene)
         if (engine::SceneObject* page = Runtime().Find("Page: Settings")) {
             MidiSettingsPanel::Hooks hooks;

@@ -3,7 +3,9 @@
 // input, the UI pointer pass, tweens and the live audio bridge, the whole scene list started on
 // its first page, and the desktop shell drawing it. The PC keyboard (PcKeyboardPiano, with its
 // mapping shown on the keys) and a MIDI keyboard (MidiKeyPress) play the on-screen piano
-// through the touch path; the play scenes get a score overlay (PlayHud).
+// through the touch path; the play scenes get a score overlay (PlayHud). In the real-piano
+// scenes both play the scene's heard keys, and a connected MIDI keyboard makes the play count
+// as listened to (its results are then scored from what was played).
 //
 // Each frame, before the runtime's: the audio device drops finished clips, the app's quit
 // request ends the loop, the MIDI source is polled, the key labels and overlay follow the scene

@@ -52,8 +52,9 @@ void MidiKeyPress::ListenToSounds() {
     });
 }
 
-void MidiKeyPress::OnFrame(double dt, std::span<const desktop::MidiEvent> events) {
+void MidiKeyPress::OnFrame(double dt, std::span<const desktop::MidiEvent> events, bool connected) {
     ListenToSounds();
+    if (connected) OnScreenKeyPress::KeyboardConnected();
     // Presses of the last frame have sounded by now (or never will).
     state_->velocity.clear();
     AdvanceDamping(dt);

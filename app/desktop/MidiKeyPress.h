@@ -11,6 +11,7 @@
 // until the pedal comes up. The key itself is up for scoring as soon as it is released, pedal
 // or not. A note whose key cannot be touched now (no song playing, or the key outside the view)
 // is still heard, at its velocity, with the same damping and pedal; it scores nothing.
+// In the real-piano scenes the keys pressed are the scene's heard keys (OnScreenKeyPress).
 #include <map>
 #include <memory>
 #include <set>
@@ -35,7 +36,8 @@ class MidiKeyPress {
 
     // Once a frame, before the runtime's frame: `dt` advances the damping, then the events
     // received since the last frame are applied (the frame that follows sounds their notes).
-    void OnFrame(double dt, std::span<const desktop::MidiEvent> events);
+    // `connected`: the keyboard is there now; a real-piano play then counts as listened to.
+    void OnFrame(double dt, std::span<const desktop::MidiEvent> events, bool connected = true);
     // The keyboard went away: every held key is lifted, the pedal let go and the notes damped.
     void ReleaseAll();
 

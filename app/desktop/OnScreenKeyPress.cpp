@@ -6,6 +6,7 @@
 #include "app/jobs/AutoplayLearner.h"
 #include "app/play/Key.h"
 #include "app/play/KeyboardMaker.h"
+#include "app/play/RealPianoKeys.h"
 #include "engine/render/Camera.h"
 
 bool OnScreenKeyPress::KeyboardShown() {
@@ -49,13 +50,19 @@ OnScreenKeyPress::KeySet OnScreenKeyPress::KeysOnScreen() {
 }
 
 bool OnScreenKeyPress::Press(int finger, const std::string& noteName) {
-    if (IsDown(finger) || !TakesPresses()) return false;
+    if (IsDown(finger)) return false;
+    if (RealPianoKeys* heard = RealPianoKeys::instance.Get()) {
+        if (!heard->Press(noteName)) return false;
+        held_.push_back({finger, noteName, true, heard});
+        return true;
+    }
+    if (!TakesPresses()) return false;
     Key* key = KeyNamed(noteName);
     if (!key) return false;
     const std::optional<engine::Vector2> screen = ScreenPoint(*key);
     if (!screen) return false;
     input_.PressTouch(finger, *screen);
-    held_.push_back({finger, noteName});
+    held_.push_back({finger, noteName, false, nullptr});
     return true;
 }
 
@@ -63,14 +70,29 @@ bool OnScreenKeyPress::Release(int finger) {
     auto it =
         std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.finger == finger; });
     if (it == held_.end()) return false;
+    const Held held = *it;
     held_.erase(it);
-    input_.ReleaseTouch(finger);
+    Lift(held);
     return true;
 }
 
 void OnScreenKeyPress::ReleaseAll() {
-    for (const Held& h : held_) input_.ReleaseTouch(h.finger);
-    held_.clear();
+    std::vector<Held> held;
+    held.swap(held_);
+    for (const Held& h : held) Lift(h);
+}
+
+void OnScreenKeyPress::Lift(const Held& held) {
+    // A press the real piano heard is lifted there, if its scene is still there.
+    if (held.onRealPiano) {
+        if (RealPianoKeys* heard = held.heard.Get()) heard->Release(held.note);
+        return;
+    }
+    input_.ReleaseTouch(held.finger);
+}
+
+void OnScreenKeyPress::KeyboardConnected() {
+    if (RealPianoKeys* heard = RealPianoKeys::instance.Get()) heard->KeyboardConnected();
 }
 
 bool OnScreenKeyPress::IsDown(int finger) const {

@@ -7,16 +7,21 @@
 // Presses are only made while a song of a play scene with on-screen keys is playing: outside
 // of that a touch would reach whatever UI is on the screen there instead (the song popup's
 // buttons, the results page).
+//
+// In the real-piano scenes, where no on-screen keys are drawn, the same presses go to the
+// scene's heard keys (RealPianoKeys) instead of the screen, and score there by the same rules.
 #include <bitset>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/audio/PianoSampleBank.h"
+#include "engine/core/Ref.h"
 #include "engine/input/InputSystem.h"
 #include "engine/math/Vector2.h"
 
 class Key;
+class RealPianoKeys;
 
 class OnScreenKeyPress {
   public:
@@ -36,11 +41,15 @@ class OnScreenKeyPress {
     [[nodiscard]] static KeySet KeysOnScreen();
 
     // Puts `finger` down on the key of `noteName`. False, with nothing pressed, when no song is
-    // playing, the key is not on the screen, or the finger is already down.
+    // playing, the key is not on the screen (or, on a real piano, not a key), or the finger is
+    // already down.
     bool Press(int finger, const std::string& noteName);
     // Lifts the finger if it is down; true when it was.
     bool Release(int finger);
     void ReleaseAll();
+    // A keyboard that plays through these presses is connected now (asked every frame): the
+    // real-piano scenes count the play as listened to.
+    static void KeyboardConnected();
 
     [[nodiscard]] bool IsDown(int finger) const;
     // The note a held finger presses, empty when it is up.
@@ -50,7 +59,12 @@ class OnScreenKeyPress {
     struct Held {
         int finger;
         std::string note;
+        // Pressed on a real piano's heard keys, not on the screen (and that scene's keys, while
+        // they last).
+        bool onRealPiano = false;
+        engine::Ref<RealPianoKeys> heard;
     };
+    void Lift(const Held& held);
     engine::InputSystem& input_;
     std::vector<Held> held_;
 };

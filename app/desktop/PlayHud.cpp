@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/play/RealPianoKeys.h"
 #include "app/play/ScreenPiano_ScoreManager.h"
 #include "app/scenes/UiContent.h"
 
@@ -23,11 +24,17 @@ PlayHud& PlayHud::Create(const PcKeyboardPiano& piano) {
 void PlayHud::Update() {
     const ScreenPiano_ScoreManager* s = ScreenPiano_ScoreManager::Instance.Get();
     const float got = s ? s->CurrentScore : 0, total = s ? s->TotalScore : 0;
+    // A real piano not heard yet has no score of its own to show.
+    const RealPianoKeys* heard = RealPianoKeys::instance.Get();
+    const bool shown = !heard || heard->Listened();
     if (score)
-        score->text = "Score " + std::to_string(ScreenPiano_ScoreManager::RoundHalfEven(got));
+        score->text =
+            shown ? "Score " + std::to_string(ScreenPiano_ScoreManager::RoundHalfEven(got)) : "";
     if (accuracy) {
         const long pct = total > 0 ? std::lround(std::fmin(1.0f, got / total) * 100) : 0;
-        accuracy->text = total > 0 ? "Accuracy " + std::to_string(pct) + " %" : "Accuracy -";
+        accuracy->text = !shown      ? ""
+                         : total > 0 ? "Accuracy " + std::to_string(pct) + " %"
+                                     : "Accuracy -";
     }
     if (hint && piano_ && shownOctave_ != piano_->Octave()) {
         shownOctave_ = piano_->Octave();

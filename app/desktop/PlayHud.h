@@ -1,6 +1,7 @@
 #pragma once
 // The play scene's overlay in the window: the score and the accuracy so far at the top left,
-// and how the PC keyboard plays at the bottom. Added to a play scene with on-screen keys; it
+// and how the PC keyboard plays at the bottom. Added to a play scene with on-screen keys, and
+// to the real-piano scenes, where the score shows once the play is heard (RealPianoKeys); it
 // takes no pointer, so touches go through it to the keys.
 #include "app/desktop/PcKeyboardPiano.h"
 #include "engine/core/Component.h"

@@ -43,7 +43,7 @@ void ScreenPiano_ScoreManager::Start() {
     if (!notefallPlayer) notefallPlayer = NotefallPlayer::instance;
     if (!fm) fm = FeedbackManager::instance;
     InvokeRepeating("CheckAccuracyEverySec", [this] { CheckAccuracyEverySec(); }, 1.0, 0.5);
-    StartTask(SpeedSampler(), "SpeedSampler");
+    if (sampleSpeed) StartTask(SpeedSampler(), "SpeedSampler");
 }
 
 void ScreenPiano_ScoreManager::Update() {

@@ -33,6 +33,9 @@ public:
     float speed = 0;
     int speedCount = 0;
     engine::Ref<FeedbackManager> fm;
+    // Scene setting: the playback-speed sampler runs (off where another sampler hands the
+    // average speed to the results, as in training).
+    bool sampleSpeed = true;
 
     // Rounds to a whole number, halves to even; values no integer can hold read as 0.
     [[nodiscard]] static int RoundHalfEven(float v);

@@ -8,6 +8,7 @@
 #include "app/core/playback/NotefallPlayer.h"
 #include "app/core/session/GameManager.h"
 #include "app/library/PlayfabManager.h"
+#include "app/play/RealPianoKeys.h"
 #include "app/play/RealPiano_ScoreManager.h"
 #include "app/play/ScreenPiano_ScoreManager.h"
 #include "app/services/AmplitudeController.h"
@@ -150,7 +151,16 @@ void UI_PopUpScreenManager::Setup() {
     const std::string& scene = engine::Runtime::Current().ActiveScene().name();
     float score = 0;
     float reachable = 0;
-    if (scene == kRealPianoScene) {
+    const bool realPiano = scene == kRealPianoScene || scene == kTrainingScene;
+    const RealPianoKeys* heard = realPiano ? RealPianoKeys::instance.Get() : nullptr;
+    ScreenPiano_ScoreManager* played = ScreenPiano_ScoreManager::Instance.Get();
+    const bool listened = heard && heard->Listened() && played;
+    if (listened) {
+        // What the keyboard played, scored by the on-screen piano's rules.
+        score = played->CurrentScore;
+        reachable = played->TotalScore;
+        engine::Log::Info("score check listened: " + FloatText(score));
+    } else if (scene == kRealPianoScene) {
         const float speed = NotefallPlayer::instance ? NotefallPlayer::instance->speed : 0.0f;
         score = speed * 0.9f * 100 * minutes;
         reachable = minutes * 100;
@@ -161,10 +171,16 @@ void UI_PopUpScreenManager::Setup() {
         score = speed * 0.9f * 100 * minutes;
         reachable = minutes * 100;
         engine::Log::Info("score check training: " + FloatText(score));
-    } else if (ScreenPiano_ScoreManager* sm = ScreenPiano_ScoreManager::Instance.Get()) {
-        score = sm->CurrentScore;
-        reachable = sm->TotalScore;
+    } else if (played) {
+        score = played->CurrentScore;
+        reachable = played->TotalScore;
     }
+    if (!realPiano)
+        SetText(_listeningTxt, "");
+    else if (!listened)
+        SetText(_listeningTxt, RealPianoKeys::kNotListenedText);
+    else
+        SetText(_listeningTxt, score > 0 ? "" : RealPianoKeys::kNothingHeardText);
     currentAbsoluteScore = score;
     currentTotalScore = reachable;
     // Nothing reachable (or no usable number) reads 0 %, not "nan" or "inf"; nothing earned
@@ -232,7 +248,10 @@ void UI_PopUpScreenManager::SendAmpEvent(const std::string& eventName) const {
 }
 
 void UI_PopUpScreenManager::handleStartBtnClick() {
-    if (engine::Runtime::Current().ActiveScene().name() == kScreenPianoScene) {
+    // A real piano that is heard is scored as the on-screen piano: from zero at each start.
+    RealPianoKeys* heard = RealPianoKeys::instance.Get();
+    if (heard) heard->NewPlay();
+    if (engine::Runtime::Current().ActiveScene().name() == kScreenPianoScene || heard) {
         if (ScreenPiano_ScoreManager::Instance) ScreenPiano_ScoreManager::Instance->Clear();
         reset();
     }

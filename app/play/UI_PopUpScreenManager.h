@@ -3,7 +3,8 @@
 // the results popup at the song's end, whose percentage bar fills up one percent every 0.02 s
 // while the stars of the reached band light up; the score is then credited to the learner's
 // Clavora Dollars. One results run (and one credit) per play: a second Setup() before the next
-// start is ignored.
+// start is ignored. A real-piano play that a keyboard was heard in (RealPianoKeys) is scored as
+// the on-screen piano is; one that was not keeps the length-and-speed score and says so.
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,9 @@ class UI_PopUpScreenManager : public GenericSingletonClass<UI_PopUpScreenManager
     engine::Ref<engine::Text> _songNameTxt, _songArtistTxt;
     engine::Ref<engine::Text> _scoreTxt;
     engine::Ref<engine::Image> _star1, _star2, _star3, _star4, _star5;
+    // A line about what the score comes from, where the learner must know it (a real-piano
+    // play that was not listened to); empty otherwise.
+    engine::Ref<engine::Text> _listeningTxt;
 
     float currentAbsoluteScore = 0;
     float currentTotalScore = 0;

@@ -80,10 +80,13 @@ NotefallParts AddNotefallParts(const NotefallPartsSettings& settings) {
     engine::SceneObject& managers = rt.CreateObject("Notefall");
     parts.managers = &managers;
     managers.AddComponent<FeedbackManager>();
-    if (settings.touchScore || settings.speedSampler) managers.AddComponent<ScreenPiano_ScoreManager>();
+    if (settings.touchScore || settings.speedSampler || settings.heardKeys)
+        managers.AddComponent<ScreenPiano_ScoreManager>().sampleSpeed =
+            settings.touchScore || settings.speedSampler;
     managers.AddComponent<UI_pageARmenu>();
     managers.AddComponent<UI_PopUpScreenManager>();
-    if (settings.touchScore) managers.AddComponent<TouchObj>().touchInputMask = 1 << kKeyLayer;
+    if (settings.touchScore || settings.heardKeys)
+        managers.AddComponent<TouchObj>().touchInputMask = 1 << kKeyLayer;
     if (settings.training != NotefallPartsSettings::Training::None) {
         parts.training = &managers.AddComponent<TrainingMode>();
         // Outside the training scene it only hears the counts.

@@ -31,6 +31,8 @@ struct NotefallPartsSettings {
     bool keyBodies = false;           // the keyboard draws its keys (no on-screen piano over it)
     bool touchScore = false;          // the score of the on-screen keys (touch input and score)
     bool speedSampler = false;        // the score manager, for its playback-speed samples
+    bool heardKeys = false;           // the score of a real piano's heard keys (hit-zone relay
+                                      // and score manager; its sampler only with speedSampler)
     enum class Training { None, CountsOnly, Adaptive } training = Training::CountsOnly;
 };
 

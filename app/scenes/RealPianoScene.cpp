@@ -1,7 +1,10 @@
 #include "app/scenes/RealPianoScene.h"
 
+#include "app/content/ProjectConstants.h"
 #include "app/core/batches/ColliderContainer.h"
 #include "app/core/playback/NotefallPlayer.h"
+#include "app/play/Key.h"
+#include "app/play/RealPianoKeys.h"
 #include "app/play/RealPiano_ScoreManager.h"
 #include "app/play/TrainingMode.h"
 #include "app/play/UI_PopUpScreenManager.h"
@@ -10,6 +13,7 @@
 #include "app/scenes/UiContent.h"
 #include "app/ui/TinyNavigationController.h"
 #include "app/video/YTControl.h"
+#include "engine/audio/PianoSampleBank.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -36,6 +40,23 @@ W& UiWidget(const char* name, engine::Transform* parent, engine::Vector2 at, eng
     return UiObject(name, parent, at, size).AddComponent<W>();
 }
 
+// The 88 keys a keyboard the app hears plays (RealPianoKeys): on-screen-piano keys that are
+// neither drawn nor touched.
+RealPianoKeys& AddHeardKeys(engine::SceneObject& managers) {
+    engine::SceneObject& holder = EmptyObject("HeardKeys", &managers.transform());
+    auto& heard = holder.AddComponent<RealPianoKeys>();
+    for (int i = 0; i < engine::PianoSampleBank::kKeyCount; ++i) {
+        const std::string name = engine::PianoSampleBank::KeyName(i);
+        engine::SceneObject& o = EmptyObject("Heard " + name, &holder.transform());
+        o.tag = name.find('#') == std::string::npos ? ProjectConstants::TAG_WHITE_KEY
+                                                    : ProjectConstants::TAG_BLACK_KEY;
+        Key& key = o.AddComponent<Key>();
+        key.Setup(name);
+        heard.keys.emplace_back(&key);
+    }
+    return heard;
+}
+
 RealPianoContent BuildCommon(const RealPianoSettings& settings, NotefallPartsSettings::Training training) {
     NotefallPartsSettings s;
     s.pianoSounds = settings.pianoSounds;
@@ -43,6 +64,7 @@ RealPianoContent BuildCommon(const RealPianoSettings& settings, NotefallPartsSet
     s.visibleDepth = settings.visibleDepth;
     s.keyBodies = true;
     s.touchScore = false;
+    s.heardKeys = true;
     // The performance scene averages the clock's speed with the score manager's sampler; the
     // training scene averages the adapted speed with its own.
     s.speedSampler = training == NotefallPartsSettings::Training::None;
@@ -50,6 +72,7 @@ RealPianoContent BuildCommon(const RealPianoSettings& settings, NotefallPartsSet
     RealPianoContent c;
     c.parts = AddNotefallParts(s);
     PlaceCamera(c.parts);
+    c.heardKeys = &AddHeardKeys(*c.parts.managers);
 
     engine::Transform* ui = &c.parts.ui->transform();
     c.averageSpeed = &c.parts.managers->AddComponent<RealPiano_ScoreManager>();

@@ -1,9 +1,10 @@
 #pragma once
 // Builders of the two real-piano play scenes: "Calibration + Notefall" (style Performance) and
 // "Calibration + Notefall Training" (styles Easy and Medium, with the adaptive tempo). Both show
-// the falling notes over the keyboard's own keys (no on-screen keys, nothing of the learner's
-// playing is scored), the average-speed display of the results, and the start sequence with its
-// start button. Until calibration exists the grid is placed in front of the camera directly.
+// the falling notes over the keyboard's own keys (no on-screen keys), the average-speed display
+// of the results, and the start sequence with its start button. Until calibration exists the
+// grid is placed in front of the camera directly. A keyboard the app hears (RealPianoKeys)
+// scores the play by the on-screen piano's rules.
 #include <vector>
 
 #include "app/core/audio/Sound.h"
@@ -18,6 +19,7 @@ class Text;
 
 class ColliderContainer;
 class RealPiano_ScoreManager;
+class RealPianoKeys;
 
 namespace scenes {
 
@@ -35,6 +37,7 @@ struct RealPianoContent {
     NotefallParts parts;
     GameStartContent start;
     RealPiano_ScoreManager* averageSpeed = nullptr;
+    RealPianoKeys* heardKeys = nullptr;
     // Training scene only.
     TrainingMode* training = nullptr;
     engine::Slider* trainingSlider = nullptr;

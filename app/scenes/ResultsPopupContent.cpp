@@ -103,6 +103,9 @@ void ResultsPopup(UI_PopUpScreenManager& popup, engine::SceneObject& canvas) {
     }
     Label("ScoreCaption", panel, "Score", {-60, -95}, 18);
     popup._scoreTxt = &Label("Score", panel, "0", {40, -95}, 24, kGold);
+    engine::Text& listening = Label("Listening", panel, "", {0, -140}, 15, kAccent);
+    listening.gameObject().GetComponent<engine::RectTransform>()->sizeDelta = {600, 24};
+    popup._listeningTxt = &listening;
     popup._shareBtn = &ButtonWidget("ShareButton", panel, "Share", {-225, -190}, {140, 44});
     popup._replayBtn = &ButtonWidget("ReplayButton", panel, "Replay", {-75, -190}, {140, 44});
     popup._playNextBtn = &ButtonWidget("PlayNextButton", panel, "Play next", {75, -190}, {140, 44});

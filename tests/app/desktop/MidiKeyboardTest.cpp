@@ -1,6 +1,7 @@
-// A MIDI keyboard on the app in its window: a note-on presses the on-screen key of its pitch and
-// scores like a touch, its note-off lifts it, the velocity sets the note's loudness, the sustain
-// pedal holds the sound of released notes (never the key), and the keyboard can go and come back.
+// A MIDI keyboard on the app in its window: a note-on presses the on-screen key of its pitch (on
+// the real piano, the scene's heard key) and scores like a touch, its note-off lifts it, the
+// velocity sets the note's loudness, the sustain pedal holds the sound of released notes (never
+// the key), and the keyboard can go and come back.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,8 @@
 #include "DesktopAppFixture.h"
 #include "app/core/audio/NotefallAudio.h"
 #include "app/desktop/MidiSettingsPanel.h"
+#include "app/play/RealPianoKeys.h"
+#include "app/scenes/RealPianoScene.h"
 #include "engine/settings/SettingsStore.h"
 
 #ifdef CLAVORA_HAVE_RTMIDI
@@ -100,6 +103,59 @@ TEST_F(MidiKeyboardTest, ANoteFromAFifoPressesItsKeyScoresAndComesUp) {
     EXPECT_TRUE(app_->Midi().Damping().count(note));
     EXPECT_TRUE(StepUntil([&] { return !SourceOf(note)->isPlaying(); }, 0.3))
         << note << " rings on";
+}
+
+// On the real piano (no on-screen keys) the MIDI keyboard plays the scene's heard keys: a note
+// played as its bar reaches the keyboard scores, and the play counts as listened to.
+TEST_F(MidiKeyboardTest, InTheRealPianoPlayANoteIsHeardAndScores) {
+    const auto fifo = MakeFifo();
+    ASSERT_NO_FATAL_FAILURE(Open("raw:" + fifo.string()));
+    FifoKeyboard keyboard(fifo);
+    ASSERT_NO_FATAL_FAILURE(OpenDashboard());
+    ASSERT_NO_FATAL_FAILURE(TapFirstSong());
+    ASSERT_NO_FATAL_FAILURE(Click("Link: Real piano"));
+    ASSERT_TRUE(OpenScene(scenes::kRealPianoScene)) << SceneName();
+    ASSERT_TRUE(StepUntil([] {
+        return NotefallPlayer::instance && RealPianoKeys::instance &&
+               UI_PopUpScreenManager::Instance() && UI_PopUpScreenManager::Instance()->_startBtn;
+    }));
+    StepFrames(12);
+    ASSERT_NO_FATAL_FAILURE(ClickWidget(*UI_PopUpScreenManager::Instance()->_startBtn.Get()));
+    ASSERT_TRUE(StepUntil([] { return NotefallPlayer::instance->isPlaying; }))
+        << "the song did not start";
+    RealPianoKeys& heard = *RealPianoKeys::instance;
+    EXPECT_TRUE(StepUntil([&] { return heard.Listened(); }))
+        << "a connected keyboard is listened to";
+
+    std::string note;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            for (int i = 0; i < engine::PianoSampleBank::kKeyCount && note.empty(); ++i)
+                if (::Key* k = heard.KeyNamed(engine::PianoSampleBank::KeyName(i));
+                    k && k->IsHitZoneEntered)
+                    note = k->keyName;
+            return !note.empty();
+        },
+        30))
+        << "no bar reached the keyboard";
+    const uint8_t number = static_cast<uint8_t>(
+        engine::PianoSampleBank::MidiNumber(engine::PianoSampleBank::KeyIndex(note)));
+    const float before = Score();
+    keyboard.Send({0x90, number, 64});
+    ASSERT_TRUE(StepUntil([&] { return heard.KeyNamed(note)->IsKeyPresed; }))
+        << note << " was not pressed";
+    StepFrames(2);
+    EXPECT_GT(Score(), before) << "the note played on the real piano scores";
+    engine::SceneObject* hud = app_->Runtime().Find("HudScore");
+    ASSERT_NE(hud, nullptr) << "the real piano has the score overlay";
+    EXPECT_EQ(hud->GetComponent<engine::Text>()->text,
+              "Score " + std::to_string(ScreenPiano_ScoreManager::RoundHalfEven(Score())));
+    ASSERT_NE(SourceOf(note), nullptr);
+    EXPECT_NEAR(SourceOf(note)->volume(), 64 / 127.0f, 1e-3f) << "the note sounds at its velocity";
+    keyboard.Send({0x80, number, 0});
+    EXPECT_TRUE(StepUntil([&] { return !heard.KeyNamed(note)->IsKeyPresed; }))
+        << note << " was not released";
+    EXPECT_EQ(app_->Midi().Presses(), 1);
 }
 
 TEST_F(MidiKeyboardTest, ThePedalHoldsTheSoundButNotTheKey) {
