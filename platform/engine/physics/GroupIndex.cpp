@@ -148,7 +148,8 @@ void GroupIndex::Visit(size_t node, size_t lo, size_t hi, const Query& q, std::v
 }
 
 void GroupIndex::Find(const Query& query, std::vector<uint32_t>& out) {
-    if (members_.size() - sortedCount_ > RebuildThreshold(sortedCount_)) Rebuild();
+    // Newcomers are looked through one by one: a few at most.
+    if (members_.size() - sortedCount_ > 32) Rebuild();
     if (sortedCount_ > 0) Visit(1, 0, maxRadius_.size() / 2, query, out);
     for (size_t i = sortedCount_; i < members_.size(); ++i)
         if (Reaches(members_[i], query)) out.push_back(members_[i].slot);
