@@ -75,7 +75,7 @@ int ImportCommand::Run(const std::vector<std::string>& args, std::ostream& out, 
         err << kProgram << problem << "\n";
         return kBadInput;
     }
-    MidiReader::Result read = MidiReader::Read(bytes);
+    MidiReader::Result read = MidiReader::Read(bytes, options.maxNotes);
     if (!read.ok()) {
         err << kProgram << name << ": " << read.error->Text() << "\n";
         return kBadInput;

@@ -33,12 +33,12 @@ TEST(ColliderGroup, MembersFollowTheGroupAndItsParent) {
     AddBox(trigger, {1, 1, 1}, true);
     r.Step();
     EXPECT_EQ(r.world.GroupedCount(), 2u) << "triggers stay loose";
-    EXPECT_EQ(r.world.TriggerPairCount(), 2u);
+    EXPECT_EQ(r.world.TriggerPairCount(), 3u) << "zone-bar, zone-trigger bar, trigger bar-bar";
 
     near.transform().SetParent(nullptr);  // leaves the group, still in the zone
     r.Step();
     EXPECT_EQ(r.world.GroupedCount(), 1u);
-    EXPECT_EQ(r.world.TriggerPairCount(), 2u);
+    EXPECT_EQ(r.world.TriggerPairCount(), 3u);
 
     group.SetEnabled(false);
     r.Step();
@@ -46,7 +46,7 @@ TEST(ColliderGroup, MembersFollowTheGroupAndItsParent) {
     group.SetEnabled(true);
     r.Step();
     EXPECT_EQ(r.world.GroupedCount(), 1u);
-    EXPECT_EQ(r.world.ColliderCount(), 5u);
+    EXPECT_EQ(r.world.ColliderCount(), 4u);
 }
 
 TEST(ColliderGroup, RefreshTakesAMoveAndAnUnannouncedMoveStops) {
