@@ -193,11 +193,15 @@ void PhysicsWorld::FindOverlaps() {
         const Proxy& pa = proxies_[a];
         const Proxy& pb = proxies_[b];
         if (pa.object == pb.object) continue;  // colliders of one object never pair
-        const OrientedBox& ba = boxes_[a];
-        const OrientedBox& bb = boxes_[b];
+        // The older collider first, for the test as for the pair: a box test rounds a little
+        // differently with its boxes swapped, and which one the broad phase names first depends
+        // on its sweep axis, which may change in the middle of a song.
+        const bool aFirst = pa.serial < pb.serial;
+        const OrientedBox& ba = boxes_[aFirst ? a : b];
+        const OrientedBox& bb = boxes_[aFirst ? b : a];
         // Overlapping bounds of two axis-aligned boxes are an overlap of the boxes.
         if (!(ba.axisAligned && bb.axisAligned) && !OrientedBox::SeparatingAxisOverlap(ba, bb)) continue;
-        if (pa.serial < pb.serial)
+        if (aFirst)
             pairs_.Touch({a, b, pa.serial, pb.serial});
         else
             pairs_.Touch({b, a, pb.serial, pa.serial});
@@ -339,15 +343,18 @@ void PhysicsWorld::ApplyPending() {
         }
         if (now) {
             now->Remove(p.slot);
+        } else {
+            RemoveLoose(p.slot);
+            broadPhase_.NoteRemoval();  // the sweep drops it at this step
+        }
+        if (wanted) {
+            wanted->Add(p.slot, c);
+            flags_[p.slot] |= kProxyGrouped;
+        } else {
             AddLoose(p.slot);
             broadPhase_.Add(p.slot);
             flags_[p.slot] &= static_cast<uint8_t>(~kProxyGrouped);
-        } else {
-            RemoveLoose(p.slot);
-            broadPhase_.NoteRemoval();
-            flags_[p.slot] |= kProxyGrouped;
         }
-        if (wanted) wanted->Add(p.slot, c);
         groupOf_[p.slot] = wanted;
     }
     std::erase_if(groups_, [](const std::unique_ptr<GroupIndex>& g) { return g->size() == 0; });

@@ -66,3 +66,18 @@ TEST(ColliderGroup, RefreshTakesAMoveAndAnUnannouncedMoveStops) {
 }
 
 }  // namespace
+namespace {
+TEST(ColliderGroup, LeavingTheGroupKeepsOtherPairs) {
+    GroupRig r;
+    auto& group = r.board.AddComponent<ColliderGroup>();
+    auto& key = r.Object("key", {1, 0, 5});
+    AddBox(key, {0.5f, 0.5f, 0.5f}, false);
+    for (int i = 0; i < 300; ++i) r.Bar({0, 0, 10.0f + float(i)});
+    r.Step(3);
+    const size_t before = r.world.TriggerPairCount();
+    group.SetEnabled(false);
+    r.Step();
+    EXPECT_EQ(r.world.TriggerPairCount(), before);
+    for (auto& rec : r.log) if (rec.kind == 'X') ADD_FAILURE() << rec;
+}
+}
