@@ -104,11 +104,10 @@ int ImportCommand::Run(const std::vector<std::string>& args, std::ostream& out, 
     const SongDocumentWriter::Meta meta{entry.title, entry.artist,
                                         "imported from " + std::filesystem::path(name).filename().string() +
                                             "; hands " + song.handRule};
-    const std::string document = SongDocumentWriter::Text(song, meta);
     if (!options.catalog.empty() && !Write(options.catalog, CatalogEntryBuilder::Text(entry), err)) return kUsage;
     if (options.output.empty()) {
-        out << document;
-    } else if (!Write(options.output, document, err)) {
+        SongDocumentWriter::Write(song, meta, out);  // straight out, note by note
+    } else if (!Write(options.output, SongDocumentWriter::Text(song, meta), err)) {
         return kUsage;
     }
     char summary[160];
