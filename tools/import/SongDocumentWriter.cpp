@@ -3,6 +3,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <ostream>
 #include <sstream>
 
@@ -32,11 +35,12 @@ public:
         if (buffer_.size() >= kChunk) Flush();
     }
     // A number exactly as the JSON library prints it (shortest round trip; "null" when not finite).
-    void Number(double value) {
-        if (!std::isfinite(value)) return Put("null");
+    void Number(double value) { Put(NumberText(value)); }
+    [[nodiscard]] static std::string NumberText(double value) {
+        if (!std::isfinite(value)) return "null";
         std::array<char, 64> digits;
         char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), value);
-        Put({digits.data(), static_cast<size_t>(end - digits.data())});
+        return {digits.data(), static_cast<size_t>(end - digits.data())};
     }
     void Integer(int value) {
         std::array<char, 16> digits;
@@ -86,10 +90,28 @@ nlohmann::ordered_json SongDocumentWriter::ToJson(const ImportedSong& song, cons
 }
 
 void SongDocumentWriter::Write(const ImportedSong& song, const Meta& meta, std::ostream& out) {
-    // The layout of ToJson(...).dump(1) followed by a newline, written note by note.
+    // The layout of ToJson(...).dump(1) followed by a newline, written note by note. The texts
+    // that repeat (pitch names, the tempo, recent lengths) are made once.
     Sink sink(out);
     const double tempo = song.tempo;
-    const double roundedTempo = Round(tempo, 1e3);
+    std::string tempoText;
+    {
+        std::ostringstream t;
+        Sink s(t);
+        s.Number(Round(tempo, 1e3));
+        s.Flush();
+        tempoText = t.str();
+    }
+    std::array<std::string, 128> names;
+    for (int pitch = 0; pitch < 128; ++pitch)
+        names[static_cast<size_t>(pitch)] =
+            nlohmann::ordered_json(PitchName(pitch)).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    // Lengths repeat: the last few printed, by their bits.
+    struct Printed {
+        double value = std::numeric_limits<double>::quiet_NaN();
+        std::string text;
+    };
+    std::array<Printed, 64> lengths;
     sink.Put("{\n \"data\": {\n  \"Items\": [");
     bool first = true;
     for (const ImportedSong::Note& n : song.notes) {
@@ -99,13 +121,24 @@ void SongDocumentWriter::Write(const ImportedSong& song, const Meta& meta, std::
         sink.Put(",\n    \"Channel\": ");
         sink.Integer(n.channel);
         sink.Put(",\n    \"Note\": ");
-        sink.String(PitchName(n.pitch));
+        if (n.pitch >= 0 && n.pitch < 128)
+            sink.Put(names[static_cast<size_t>(n.pitch)]);
+        else
+            sink.String(PitchName(n.pitch));
         sink.Put(",\n    \"Length\": ");
-        sink.Number(Round(n.length, 1e6));
+        const double length = Round(n.length, 1e6);
+        uint64_t bits;
+        std::memcpy(&bits, &length, sizeof bits);
+        Printed& p = lengths[(bits * 0x9E3779B97F4A7C15ull) >> 58];
+        if (!(p.value == length) || std::signbit(p.value) != std::signbit(length)) {
+            p.value = length;
+            p.text = sink.NumberText(length);
+        }
+        sink.Put(p.text);
         sink.Put(",\n    \"Velocity\": ");
         sink.Integer(n.velocity);
         sink.Put(",\n    \"Tempo\": ");
-        sink.Number(roundedTempo);
+        sink.Put(tempoText);
         sink.Put("\n   }");
     }
     sink.Put(first ? "]\n },\n \"hash\": \"\",\n \"meta\": {\n  \"title\": " : "\n  ]\n },\n \"hash\": \"\",\n \"meta\": {\n  \"title\": ");
