@@ -4,8 +4,8 @@
 // every child's box: each step it computes the boxes of the children that can reach a trigger
 // and no others. Trigger calls are the same as without the group.
 //
-// The promise: a child's local position, rotation and scale and its collider's shape and trigger
-// flag stay as they were at the first physics step after the collider joined. Code that changes
+// The promise: a child's local position, rotation, scale and layer and its collider's shape and
+// trigger flag stay as they were at the first physics step after the collider joined. Code that changes
 // them calls Refresh (for one collider or all). Debug builds check the promise every step and
 // stop with the name of the first collider that broke it. Trigger colliders among the children
 // are tested as any collider is.

@@ -27,6 +27,7 @@ GroupIndex::Placement GroupIndex::Placement::Of(const Collider& collider) {
     p.scale = t.localScale;
     p.local = collider.LocalBox();
     p.trigger = collider.isTrigger;
+    p.layer = collider.gameObject().layer;
     p.parent = t.parent();
     return p;
 }
@@ -34,12 +35,13 @@ GroupIndex::Placement GroupIndex::Placement::Of(const Collider& collider) {
 bool GroupIndex::Placement::Same(const Placement& o) const {
     return SameBits(&position, &o.position, sizeof position) && SameBits(&scale, &o.scale, sizeof scale) &&
            SameBits(&rotation, &o.rotation, sizeof rotation) && SameBits(&local.center, &o.local.center, sizeof local.center) &&
-           SameBits(&local.size, &o.local.size, sizeof local.size) && trigger == o.trigger && parent == o.parent;
+           SameBits(&local.size, &o.local.size, sizeof local.size) && trigger == o.trigger && layer == o.layer && parent == o.parent;
 }
 
 void GroupIndex::Enter(Member& m, const Collider& collider) {
     m.placement = Placement::Of(collider);
     const Placement& pl = m.placement;
+    if (pl.layer >= 0 && pl.layer <= 31) layers_ |= 1u << pl.layer;
     // The box centre in the parent's space, computed as the world box computes it.
     Vector3 c = Vector3::Scale(pl.scale, pl.local.center);
     c = pl.position + (TransformFrame::IsIdentity(pl.rotation) ? c : pl.rotation * c);

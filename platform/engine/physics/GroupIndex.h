@@ -24,12 +24,13 @@ class Transform;
 
 class GroupIndex {
 public:
-    // What a member's box is made of, as read when it was entered.
+    // What a member's box is made of (and its object's layer), as read when it was entered.
     struct Placement {
         Vector3 position, scale;
         Quaternion rotation;
         Bounds local;
         bool trigger = false;
+        int layer = 0;
         const Transform* parent = nullptr;
 
         [[nodiscard]] static Placement Of(const Collider& collider);
@@ -51,6 +52,8 @@ public:
     [[nodiscard]] size_t size() const { return count_; }
     // The largest distance of a member's box from the parent's origin (for rounding bounds).
     [[nodiscard]] double Reach() const { return reach_; }
+    // Bit n set: a member may be on layer n.
+    [[nodiscard]] uint32_t Layers() const { return layers_; }
 
     void Add(uint32_t slot, const Collider& collider);
     void Remove(uint32_t slot);
@@ -62,6 +65,11 @@ public:
     void Find(const Query& query, std::vector<uint32_t>& out);
     // Appends every member's slot.
     void All(std::vector<uint32_t>& out) const;
+    template <class F>
+    void ForEachMember(F&& f) const {
+        for (const Member& m : members_)
+            if (m.slot != kNone) f(m.slot);
+    }
 
     // The first member whose collider no longer matches its placement, or -1.
     [[nodiscard]] int64_t FirstChanged(const std::function<const Collider*(uint32_t)>& colliderOf) const;
@@ -89,6 +97,7 @@ private:
     size_t removed_ = 0;                // removed members still in members_
     int axis_ = 2;
     double reach_ = 0;
+    uint32_t layers_ = 0;
 };
 
 }  // namespace engine

@@ -484,21 +484,31 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
     if (unit.direction == Vector3::Zero() || !(maxDistance >= 0)) return std::nullopt;
     queryFrames_.NewPass();
     std::optional<RaycastHit> best;
+    uint32_t bestSlot = 0;
     float limit = maxDistance;
-    for (size_t slot = 0; slot < proxies_.size(); ++slot) {
-        if (!(flags_[slot] & kProxyLive)) continue;
+    auto test = [&](uint32_t slot) {
+        if (!(flags_[slot] & kProxyLive)) return;
         const Proxy& p = proxies_[slot];
         const Collider& c = *p.collider;
-        if (c.isTrigger && !hitTriggers) continue;
+        if (c.isTrigger && !hitTriggers) return;
         int layer = p.object->layer;
-        if (layer < 0 || layer > 31 || !((static_cast<unsigned>(layerMask) >> layer) & 1u)) continue;
-        if (c.destroyPending() || p.object->destroyPending()) continue;
+        if (layer < 0 || layer > 31 || !((static_cast<unsigned>(layerMask) >> layer) & 1u)) return;
+        if (c.destroyPending() || p.object->destroyPending()) return;
         const Transform& t = p.object->transform();
         OrientedBox box = queryFrames_.Get(t.parent()).BoxOf(t, c.LocalBox());
         auto entry = box.Raycast(unit, limit);
-        if (!entry || (best && entry->distance >= best->distance)) continue;
+        // Of equally near boxes the one in the lowest slot wins, whatever order they are visited in.
+        if (!entry || (best && (entry->distance > best->distance || (entry->distance == best->distance && slot > bestSlot))))
+            return;
         best = RaycastHit{p.collider, unit.GetPoint(entry->distance), entry->distance, entry->normal};
+        bestSlot = slot;
         limit = entry->distance;
+    };
+    for (uint32_t slot : looseSlots_) test(slot);
+    // A group none of whose members is on a layer asked for is passed over whole.
+    for (const auto& g : groups_) {
+        if (!(g->Layers() & static_cast<uint32_t>(layerMask))) continue;
+        g->ForEachMember(test);
     }
     return best;
 }

@@ -4,6 +4,7 @@
 
 #include "PhysicsRig.h"
 #include "engine/physics/ColliderGroup.h"
+#include "engine/physics/Physics.h"
 
 using namespace physics_test;
 
@@ -79,5 +80,42 @@ TEST(ColliderGroup, LeavingTheGroupKeepsOtherPairs) {
     r.Step();
     EXPECT_EQ(r.world.TriggerPairCount(), before);
     for (auto& rec : r.log) if (rec.kind == 'X') ADD_FAILURE() << rec;
+}
+}
+namespace {
+// Ray casts see grouped colliders as any others: the same hits with the group on and off, for
+// every layer mask, ties between equally near boxes included.
+TEST(ColliderGroup, RayCastsHitWhatTheyHitWithoutTheGroup) {
+    GroupRig r;
+    auto& group = r.board.AddComponent<ColliderGroup>();
+    r.board.transform().SetLocalEulerAngles({0, 10, 0});
+    for (int i = 0; i < 40; ++i) {
+        auto& b = r.Bar({float(i % 8) - 4, 0, float(i / 8) * 2});
+        b.layer = i % 3;
+        if (i % 8 == 3) r.Bar({float(i % 8) - 4, 0, float(i / 8) * 2}).layer = i % 3;  // a twin in the same place
+    }
+    auto& key = r.Object("key", {0, 0, -3});
+    key.layer = 8;
+    AddBox(key, {20, 1, 1}, false);
+    r.Step();
+    ASSERT_GT(r.world.GroupedCount(), 40u);
+    auto casts = [&] {
+        std::vector<std::pair<Collider*, float>> hits;
+        for (int mask : {~0, 1, 2, 4, 1 << 8, 3})
+            for (float x = -5; x <= 5; x += 0.25f) {
+                RaycastHit hit;
+                if (Physics::Raycast({{x, 5, -1}, {0, -1, 0.6f}}, hit, 100, mask)) hits.emplace_back(hit.collider, hit.distance);
+                else hits.emplace_back(nullptr, 0);
+            }
+        return hits;
+    };
+    const auto grouped = casts();
+    group.SetEnabled(false);
+    r.Step();
+    ASSERT_EQ(r.world.GroupedCount(), 0u);
+    EXPECT_TRUE(casts() == grouped);
+    size_t hitCount = 0;
+    for (const auto& h : grouped) hitCount += h.first != nullptr;
+    EXPECT_GT(hitCount, 50u);
 }
 }
