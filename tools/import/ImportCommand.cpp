@@ -107,7 +107,10 @@ int ImportCommand::Run(const std::vector<std::string>& args, std::ostream& out, 
     if (!options.catalog.empty() && !Write(options.catalog, CatalogEntryBuilder::Text(entry), err)) return kUsage;
     if (options.output.empty()) {
         SongDocumentWriter::Write(song, meta, out);  // straight out, note by note
-    } else if (!Write(options.output, SongDocumentWriter::Text(song, meta), err)) {
+    } else if (const std::string problem = engine::AtomicFile::Write(
+                   options.output, [&](std::ostream& file) { SongDocumentWriter::Write(song, meta, file); });
+               !problem.empty()) {
+        err << kProgram << problem << "\n";
         return kUsage;
     }
     char summary[160];

@@ -8,6 +8,12 @@
 namespace engine {
 
 std::string AtomicFile::Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    return Write(path, [&bytes](std::ostream& out) {
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    });
+}
+
+std::string AtomicFile::Write(const std::filesystem::path& path, const std::function<void(std::ostream&)>& fill) {
     // A name unique to this process and call, so concurrent writers never share a temporary file.
     static std::atomic<unsigned> counter{0};
     std::filesystem::path temp = path;
@@ -15,7 +21,7 @@ std::string AtomicFile::Write(const std::filesystem::path& path, const std::vect
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) return "cannot create " + temp.string();
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        fill(out);
         out.flush();
         if (!out) {
             std::error_code ec;
