@@ -25,6 +25,7 @@
 #include "app/services/StoreSong.h"
 #include "app/video/YTControl.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/ColliderGroup.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -109,6 +110,8 @@ NotefallParts AddNotefallParts(const NotefallPartsSettings& settings) {
     engine::SceneObject& keys = EmptyObject("KeysContainer", &grid.transform());
     engine::SceneObject& bars = EmptyObject("NotefallContainer", &grid.transform());
     bars.AddComponent<NotefallContainerPosition>();
+    // The bars keep their places on the container: the physics tests its motion once a step.
+    bars.AddComponent<engine::ColliderGroup>();
     parts.grid = &grid;
     parts.keys = &keys;
     parts.bars = &bars;

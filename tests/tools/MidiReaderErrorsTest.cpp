@@ -93,25 +93,29 @@ TEST(MidiReaderErrorsTest, EachBadInputNamesItsOffset) {
     }
 }
 
-// The note limit counts the notes of all tracks; the error names the first note too many.
+// The note limit counts the notes of all tracks; the error names the first note too many and
+// the option that sets the limit.
 TEST(MidiReaderErrorsTest, NotesBeyondTheLimitAreAnError) {
-    const size_t limit = songimport::TrackParser::kMaxNotes;
+    const size_t limit = 5000;
     Track first, second;
     first.On(0, 0, 60, 1);
     for (size_t i = 1; i < limit / 2; ++i) first.Raw(0, {60, 1});  // running status: 3 bytes a note
     second.On(0, 1, 60, 1);
     for (size_t i = 1; i < limit - limit / 2; ++i) second.Raw(0, {60, 1});
     Bytes bytes = MidiBytes::File(1, 96, {first.End(), second});
-    MidiReader::Result r = MidiReader::Read(bytes);
+    MidiReader::Result r = MidiReader::Read(bytes, limit);
     ASSERT_TRUE(r.ok()) << r.error->Text();
     EXPECT_EQ(r.file.tracks[0].notes.size() + r.file.tracks[1].notes.size(), limit);
 
     second.Raw(0, {61, 1});
     bytes = MidiBytes::File(1, 96, {first, second});
-    r = MidiReader::Read(bytes);
+    r = MidiReader::Read(bytes, limit);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error->offset, bytes.size() - 2);
-    EXPECT_NE(r.error->message.find("more than 250000 notes"), std::string::npos) << r.error->Text();
+    EXPECT_NE(r.error->message.find("more than 5000 notes in the file (the limit is set with --max-notes)"),
+              std::string::npos)
+        << r.error->Text();
+    EXPECT_TRUE(MidiReader::Read(bytes).ok()) << "the default limit is far above";
 }
 
 // A file that uses every kind of event the reader knows.

@@ -79,7 +79,7 @@ int ImportCommand::Run(const std::vector<std::string>& args, std::ostream& out, 
         err << kProgram << problem << "\n";
         return kBadInput;
     }
-    MidiReader::Result read = MidiReader::Read(bytes);
+    MidiReader::Result read = MidiReader::Read(bytes, options.maxNotes);
     if (!read.ok()) {
         err << kProgram << name << ": " << engine::TerminalText::Escape(read.error->Text()) << "\n";
         return kBadInput;
@@ -110,15 +110,18 @@ int ImportCommand::Run(const std::vector<std::string>& args, std::ostream& out, 
     const SongDocumentWriter::Meta meta{entry.title, entry.artist,
                                         "imported from " + std::filesystem::path(options.input).filename().string() +
                                             "; hands " + song.handRule};
-    const std::string document = SongDocumentWriter::Text(song, meta);
     if (!options.catalog.empty() && !Write(options.catalog, CatalogEntryBuilder::Text(entry), err)) return kUsage;
     if (options.output.empty()) {
-        out << document << std::flush;
+        SongDocumentWriter::Write(song, meta, out);  // straight out, note by note
+        out << std::flush;
         if (!out) {
             err << kProgram << "cannot write the song document to standard output\n";
             return kUsage;
         }
-    } else if (!Write(options.output, document, err)) {
+    } else if (const std::string problem = engine::AtomicFile::Write(
+                   options.output, [&](std::ostream& file) { SongDocumentWriter::Write(song, meta, file); });
+               !problem.empty()) {
+        err << kProgram << engine::TerminalText::Escape(problem) << "\n";
         return kUsage;
     }
     char summary[160];

@@ -47,6 +47,7 @@ std::string ImportOptions::Usage() {
            "  --id ID, --title TEXT, --artist TEXT, --category KEY\n"
            "                       catalogue values (default: from the file name; category classical)\n"
            "  --note-gap SECONDS   rest that separates note batches (default 0)\n"
+           "  --max-notes N        refuse a file of more than N notes (default 2000000)\n"
            "  -h, --help           show this text\n"
            "\n"
            "Drums (channel 10) and notes outside A0..C8 are left out. Exit status: 0 done, 1 bad\n"
@@ -110,6 +111,17 @@ ImportOptions::ParseResult ImportOptions::Parse(const std::vector<std::string>& 
                     r.error = "--note-gap must be a number of seconds from 0 to 60, not '" + text + "'";
                 else
                     o.noteGap = static_cast<float>(gap);
+            }
+        } else if (arg == "--max-notes") {
+            std::string text;
+            if (take(text)) {
+                char* end = nullptr;
+                const unsigned long long n = std::strtoull(text.c_str(), &end, 10);
+                if (text.empty() || text[0] == '-' || *end != '\0' || n < 1 || n > kLargestMaxNotes)
+                    r.error = "--max-notes must be a whole number from 1 to " + std::to_string(kLargestMaxNotes) +
+                              ", not '" + text + "'";
+                else
+                    o.maxNotes = static_cast<size_t>(n);
             }
         } else if (arg.size() > 1 && arg[0] == '-') {
             r.error = "unknown option " + arg;

@@ -1,5 +1,6 @@
 #pragma once
 // Command-line options of the MIDI importer.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct ImportOptions {
     // Catalogue entry values; empty: derived from the file name.
     std::string id, title, artist, category;
     float noteGap = 0;    // seconds of rest that end a note batch
+    size_t maxNotes = kDefaultMaxNotes;  // a file with more notes is refused
+    static constexpr size_t kDefaultMaxNotes = 2000000;
+    static constexpr size_t kLargestMaxNotes = 50000000;
 
     struct ParseResult;
     // Arguments after the program name.

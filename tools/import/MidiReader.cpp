@@ -87,7 +87,9 @@ bool ReadHeader(ByteCursor& cur, MidiFile& file) {
 
 }  // namespace
 
-MidiReader::Result MidiReader::Read(std::span<const uint8_t> bytes) {
+static_assert(MidiReader::kDefaultMaxNotes == TrackParser::kDefaultMaxNotes);
+
+MidiReader::Result MidiReader::Read(std::span<const uint8_t> bytes, size_t maxNotes) {
     Result result;
     MidiFile& file = result.file;
     ByteCursor cur(bytes);
@@ -119,7 +121,7 @@ MidiReader::Result MidiReader::Read(std::span<const uint8_t> bytes) {
         track.index = static_cast<int>(file.tracks.size());
         track.offset = chunkOffset;
         ByteCursor trackCursor(data, dataOffset);
-        if (!TrackParser::Parse(trackCursor, track, file)) {
+        if (!TrackParser::Parse(trackCursor, track, file, maxNotes)) {
             result.error = trackCursor.Error();
             return result;
         }

@@ -19,7 +19,9 @@ public:
         [[nodiscard]] bool ok() const { return !error; }
     };
 
-    [[nodiscard]] static Result Read(std::span<const uint8_t> bytes);
+    // More than `maxNotes` notes in the file is an error.
+    [[nodiscard]] static Result Read(std::span<const uint8_t> bytes, size_t maxNotes = kDefaultMaxNotes);
+    static constexpr size_t kDefaultMaxNotes = 2000000;
 };
 
 }  // namespace songimport

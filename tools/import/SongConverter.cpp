@@ -65,11 +65,14 @@ ImportedSong SongConverter::Convert(const MidiFile& file, const std::vector<bool
     if (silent) song.warnings.push_back("left out " + Count(silent, "note") + " of no length");
     if (late) song.warnings.push_back("left out " + Count(late, "note") + " starting or ending after 6 hours");
 
-    std::stable_sort(song.notes.begin(), song.notes.end(), [](const ImportedSong::Note& a, const ImportedSong::Note& b) {
+    const auto before = [](const ImportedSong::Note& a, const ImportedSong::Note& b) {
         if (a.start != b.start) return a.start < b.start;
         if (a.channel != b.channel) return a.channel < b.channel;
         return a.pitch < b.pitch;
-    });
+    };
+    // Most files come in order already: a sort would then only cost a copy of every note.
+    if (!std::is_sorted(song.notes.begin(), song.notes.end(), before))
+        std::stable_sort(song.notes.begin(), song.notes.end(), before);
     for (const auto& n : song.notes) song.lengthSeconds = std::max(song.lengthSeconds, n.start + n.length);
     return song;
 }

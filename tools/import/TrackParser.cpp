@@ -62,7 +62,7 @@ bool ReadMeta(ByteCursor& cur, size_t eventOffset, uint64_t tick, MidiTrack& tra
 }
 
 bool ReadChannelEvent(ByteCursor& cur, uint8_t status, uint64_t tick, size_t eventOffset, MidiTrack& track,
-                      OpenNotes& open, size_t notesBefore) {
+                      OpenNotes& open, size_t notesBefore, size_t maxNotes) {
     const uint8_t kind = status >> 4;
     const uint8_t channel = status & 0x0f;
     const int dataCount = (kind == 0xc || kind == 0xd) ? 1 : 2;
@@ -78,8 +78,9 @@ bool ReadChannelEvent(ByteCursor& cur, uint8_t status, uint64_t tick, size_t eve
     const bool noteOn = kind == 0x9 && data[1] > 0;
     const bool noteOff = kind == 0x8 || (kind == 0x9 && data[1] == 0);
     if (noteOn) {
-        if (notesBefore + track.notes.size() >= TrackParser::kMaxNotes) {
-            cur.Fail(eventOffset, "more than " + std::to_string(TrackParser::kMaxNotes) + " notes in the file");
+        if (notesBefore + track.notes.size() >= maxNotes) {
+            cur.Fail(eventOffset, "more than " + std::to_string(maxNotes) +
+                                      " notes in the file (the limit is set with --max-notes)");
             return false;
         }
         MidiTrack::Note note;
@@ -106,7 +107,7 @@ bool ReadChannelEvent(ByteCursor& cur, uint8_t status, uint64_t tick, size_t eve
 
 }  // namespace
 
-bool TrackParser::Parse(ByteCursor& cur, MidiTrack& track, MidiFile& file) {
+bool TrackParser::Parse(ByteCursor& cur, MidiTrack& track, MidiFile& file, size_t maxNotes) {
     uint64_t tick = 0;
     uint8_t running = 0;  // status of the last channel event; 0 when there is none to reuse
     bool endOfTrack = false;
@@ -144,7 +145,7 @@ bool TrackParser::Parse(ByteCursor& cur, MidiTrack& track, MidiFile& file) {
             return false;
         } else {
             running = status;
-            if (!ReadChannelEvent(cur, status, tick, eventOffset, track, open, notesBefore)) return false;
+            if (!ReadChannelEvent(cur, status, tick, eventOffset, track, open, notesBefore, maxNotes)) return false;
         }
     }
     track.endTick = tick;

@@ -9,13 +9,15 @@ namespace songimport {
 
 class TrackParser {
 public:
-    // Notes in one file at most: far beyond any piano piece, and it bounds the memory a
-    // hostile file can claim.
-    static constexpr size_t kMaxNotes = 250000;
+    // Notes in one file at most unless the importer is told otherwise (--max-notes): beyond any
+    // piano piece, and it bounds the memory a hostile file can claim.
+    static constexpr size_t kDefaultMaxNotes = 2000000;
 
     // Parses the chunk data under `cursor` into `track`; set-tempo events and warnings go to
-    // `file`. False when the bytes are malformed (the cursor holds the error).
-    [[nodiscard]] static bool Parse(ByteCursor& cursor, MidiTrack& track, MidiFile& file);
+    // `file`. False when the bytes are malformed or the file's notes pass `maxNotes` (the cursor
+    // holds the error).
+    [[nodiscard]] static bool Parse(ByteCursor& cursor, MidiTrack& track, MidiFile& file,
+                                    size_t maxNotes = kDefaultMaxNotes);
 };
 
 }  // namespace songimport

@@ -93,6 +93,24 @@ void BatchMaker::AllHandList() {
     }
 }
 
+bool BatchMaker::InBatchList(const std::vector<engine::Ref<engine::SceneObject>>& list,
+                             const engine::SceneObject* bar) const {
+    if (!bar) return false;
+    Lookup& l = lookups_[&list];
+    if (l.data != list.data() || l.size != list.size()) {
+        l.at.clear();
+        for (size_t i = 0; i < list.size(); ++i)
+            if (const engine::SceneObject* o = list[i].Get()) l.at.emplace(o, i);
+        l.data = list.data();
+        l.size = list.size();
+    }
+    // A place counts only while its bar is still that object (a gone bar's Ref reads null).
+    auto [first, last] = l.at.equal_range(bar);
+    for (auto it = first; it != last; ++it)
+        if (list[it->second].Get() == bar) return true;
+    return false;
+}
+
 void BatchMaker::SortRightHandNotes() { SortHandNotes(Rh_NoteList, RH_BatchList, &NotefallController::CalculateMid_of_rhBatch); }
 
 void BatchMaker::SortLeftHandNotes() { SortHandNotes(Lh_NoteList, LH_BatchList, &NotefallController::CalculateMid_of_lhBatch); }

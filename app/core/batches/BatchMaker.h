@@ -2,6 +2,7 @@
 // Cuts the song into note batches (runs of notes separated by a rest longer than the song's
 // note gap), measures each batch's key span for the grid follow, and applies the first one.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/core/song/MidiNote.h"
@@ -41,10 +42,20 @@ public:
     // True when note a ends a batch before the next note b: a rest longer than the note gap
     // (both in song units) lies between them.
     [[nodiscard]] bool EndsBatch(const MidiNote& a, const MidiNote& b) const;
+    // Whether `bar` is in `list` (one of the three lists above), by a lookup kept per list and
+    // made again whenever the list has grown, rather than a walk over every batch.
+    [[nodiscard]] bool InBatchList(const std::vector<engine::Ref<engine::SceneObject>>& list,
+                                   const engine::SceneObject* bar) const;
 
 private:
     void CopyPlaySettings();
     void SortHandNotes(const std::vector<MidiNote>& list, std::vector<engine::Ref<engine::SceneObject>>& batches,
                        void (NotefallController::*measure)(int32_t));
     bool batchesCut_ = false;
+    struct Lookup {
+        const void* data = nullptr;
+        size_t size = 0;
+        std::unordered_multimap<const engine::SceneObject*, size_t> at;  // bar -> its places in the list
+    };
+    mutable std::unordered_map<const void*, Lookup> lookups_;
 };

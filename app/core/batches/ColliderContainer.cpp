@@ -21,10 +21,6 @@ bool MeshObjectActive(const engine::SceneObject& bar) {
     return mesh && mesh->gameObject().activeSelf();
 }
 
-bool Contains(const std::vector<engine::Ref<engine::SceneObject>>& list, const engine::SceneObject* o) {
-    return std::any_of(list.begin(), list.end(), [o](const engine::Ref<engine::SceneObject>& r) { return r.Get() == o; });
-}
-
 bool Performance() {
     GameManager* gm = GameManager::Instance();
     return gm && gm->style == Style::Performance;
@@ -72,16 +68,16 @@ void ColliderContainer::OnTriggerExit(engine::Collider& other) {
     BatchMaker* maker = BatchMaker::instance.Get();
     if (!maker) return;
     if (maker->bothHandSelected) {
-        if (Contains(maker->Total_Batches, o)) Step();
+        if (maker->InBatchList(maker->Total_Batches, o)) Step();
         const float a = CurrentAccuracy() - oldAccuracy;
         if (FeedbackManager* fm = FeedbackManager::instance.Get()) {
             if (a > 5) fm->accuracyCheck = 1;
             if (a < -5) fm->accuracyCheck = -1;
         }
     } else if (maker->rightHandSelected) {
-        if (Contains(maker->RH_BatchList, o)) Step();
+        if (maker->InBatchList(maker->RH_BatchList, o)) Step();
     } else if (maker->leftHandSelected) {
-        if (Contains(maker->LH_BatchList, o)) Step();
+        if (maker->InBatchList(maker->LH_BatchList, o)) Step();
     }
 }
 

@@ -19,6 +19,8 @@ public:
     virtual void EndOfFrame(double unscaledDeltaTime) { (void)unscaledDeltaTime; }
     // An object is about to be destroyed (its components are still there).
     virtual void OnObjectDestroyed(SceneObject&) {}
+    // An object has just been given another parent.
+    virtual void OnParentChanged(SceneObject&) {}
 };
 
 }  // namespace engine

@@ -52,6 +52,8 @@ void SceneObject::OnParentChanged() {
         for (SceneObject* o : subtree) o->scene_ = p->gameObject().scene_;
     }
     RefreshActive(p ? p->gameObject().activeInHierarchy_ : true);
+    if (Runtime* rt = Runtime::CurrentOrNull())
+        for (RuntimeSystem* s : rt->systems_) s->OnParentChanged(*this);
 }
 
 void SceneObject::RefreshActive(bool parentActive) {

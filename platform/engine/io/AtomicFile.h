@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,10 @@ public:
     [[nodiscard]] static std::string Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
     [[nodiscard]] static std::string Write(const std::filesystem::path& path, std::string_view text);
     [[nodiscard]] static std::string Write(const std::filesystem::path& path, const void* data, size_t size);
+    // The same for content that `fill` writes to the stream, so a large file never has to be
+    // held in memory whole.
+    [[nodiscard]] static std::string Write(const std::filesystem::path& path,
+                                           const std::function<void(std::ostream&)>& fill);
 };
 
 }  // namespace engine

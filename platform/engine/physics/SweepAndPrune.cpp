@@ -21,7 +21,7 @@ void SweepAndPrune::Clear() {
 void SweepAndPrune::FindPairs(const std::vector<ProxyBounds>& bounds, const std::vector<uint8_t>& flags,
                               const AxisSpread& spread, std::vector<SlotPair>& out) {
     if (removals_) {
-        std::erase_if(sorted_, [&](const Entry& e) { return !(flags[e.slot] & kProxyLive); });
+        std::erase_if(sorted_, [&](const Entry& e) { return !(flags[e.slot] & kProxyLive) || (flags[e.slot] & kProxyGrouped); });
         removals_ = false;
     }
     ChooseAxis(spread);
@@ -119,7 +119,7 @@ void SweepAndPrune::MergeAdded(const std::vector<ProxyBounds>& bounds, const std
     if (added_.empty()) return;
     incoming_.clear();
     for (uint32_t slot : added_)
-        if (flags[slot] & kProxyLive) incoming_.push_back({bounds[slot].min[axis_], bounds[slot].max[axis_], slot, flags[slot]});
+        if ((flags[slot] & kProxyLive) && !(flags[slot] & kProxyGrouped)) incoming_.push_back({bounds[slot].min[axis_], bounds[slot].max[axis_], slot, flags[slot]});
     added_.clear();
     auto before = [](const Entry& x, const Entry& y) { return Before(x.min, x.slot, y.min, y.slot); };
     std::sort(incoming_.begin(), incoming_.end(), before);

@@ -19,6 +19,7 @@ enum ProxyFlag : uint8_t {
     kProxyLive = 1,     // the slot holds a collider
     kProxyTrigger = 2,  // the collider is a trigger
     kProxySkip = 4,     // in the list but sitting this step out (destroy pending, unusable box)
+    kProxyGrouped = 8,  // in a collider group: paired through the group's index, not the sweep
 };
 
 // How widely the proxies' centres spread along each axis (gathered while the boxes are refreshed).

@@ -61,7 +61,7 @@ void Visit(SceneObject& object, const Space& parent, std::vector<UiNode>& out, s
 void UiDrawOrder::Collect(const Runtime& runtime, float screenWidth, float screenHeight,
                           std::vector<UiNode>& out) {
     out.clear();
-    std::vector<Canvas*> canvases = runtime.FindObjectsOfType<Canvas>();
+    std::vector<Canvas*> canvases = Canvas::All(runtime);
     // A canvas inside another one is part of that one's hierarchy.
     std::erase_if(canvases, [](const Canvas* c) {
         return !c->isActiveAndEnabled() || c->gameObject().destroyPending() ||

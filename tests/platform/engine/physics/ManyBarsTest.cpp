@@ -1,6 +1,7 @@
 // Thousands of bars under a moving board passing three zones, while bars are switched off and on,
 // destroyed, made and moved far: after every step the pairs the calls describe must be exactly
-// the overlapping pairs a brute-force test of every pair finds, and two runs must agree call for call.
+// the overlapping pairs a brute-force test of every pair finds, and two runs must agree call for
+// call, whether or not the board holds its bars as a collider group.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,6 +9,7 @@
 #include <set>
 
 #include "PhysicsRig.h"
+#include "engine/physics/ColliderGroup.h"
 
 using namespace physics_test;
 
@@ -47,8 +49,9 @@ struct Scenario {
 
 class ManyBars {
 public:
-    explicit ManyBars(const Scenario& s) : s_(s), rng_(2024) {
+    ManyBars(const Scenario& s, bool grouped) : s_(s), grouped_(grouped), rng_(2024) {
         board_ = &rig_.Object("board");
+        if (grouped) board_->AddComponent<ColliderGroup>();
         board_->transform().SetLocalEulerAngles({0, s.boardYaw, 0});
         board_->transform().localScale = {1, 1, 1.25f};
         board_->AddComponent<Mover>(Vector3{0, 0, 0}, Vector3{0, 0, -20});
@@ -98,6 +101,7 @@ private:
         // Ahead of the board's travel, so bars keep arriving at the zones.
         float travelled = 20.0f * Time::fixedDeltaTime * float(CurrentStep());
         b.transform().localPosition = {lane(rng_), 0, (along(rng_) + travelled) / 1.25f};
+        if (auto* box = b.GetComponent<BoxCollider>(); box && grouped_) ColliderGroup::Refresh(*box);
     }
 
     // The game's kinds of change between steps; each one that takes a collider out of the world
@@ -187,6 +191,7 @@ private:
     }
 
     Scenario s_;
+    bool grouped_;
     std::mt19937 rng_;
     PhysicsRig rig_;
     SceneObject* board_ = nullptr;
@@ -200,10 +205,13 @@ private:
 class ManyBarsTest : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(ManyBarsTest, CallsMatchBruteForceAndRepeatExactly) {
-    auto first = ManyBars(GetParam()).Run();
+    auto first = ManyBars(GetParam(), false).Run();
     if (HasFailure()) return;
-    auto second = ManyBars(GetParam()).Run();
+    auto second = ManyBars(GetParam(), false).Run();
     EXPECT_TRUE(first == second) << "two runs of the same scene made different calls";
+    auto grouped = ManyBars(GetParam(), true).Run();
+    if (HasFailure()) return;
+    EXPECT_TRUE(first == grouped) << "the collider group changed the calls";
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, ManyBarsTest,
