@@ -71,7 +71,8 @@ void SongPopup(UI_PopUpScreenManager& popup, engine::SceneObject& canvas) {
     auto& rect = *panel.GetComponent<engine::RectTransform>();
     rect.anchorMin = rect.anchorMax = {0.5f, 1};
     rect.pivot = {0.5f, 1};
-    rect.anchoredPosition = {0, -16};
+    // Below the option menu's corner, so on a narrow window nothing covers its buttons.
+    rect.anchoredPosition = {0, -84};
     popup.StartSongListContainer = &panel;
     popup.songLogoStart = &Picture("SongLogoStart", panel, {-260, 0}, {96, 96}, Color::White());
     popup._songNameStartTxt = &Label("SongNameStart", panel, "", {-40, 30}, 22);
