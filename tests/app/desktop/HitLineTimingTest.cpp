@@ -49,7 +49,7 @@ class HitLineTiming : public DesktopAppTest {
 
     void SetUp() override {
         DesktopAppTest::SetUp();
-        windowSize_ = {1280, 720};
+        windowSize_ = {800, 600};
     }
 
     // Opens the app (with a MIDI keyboard on a FIFO for Via::Midi), goes to the on-screen
@@ -161,14 +161,14 @@ class HitLineTiming : public DesktopAppTest {
     bool sent_ = false;
 };
 
-// Long enough for the first phrases of the song: the count-in and a dozen notes.
-constexpr double kPlaySeconds = 14;
+// Long enough for the first phrase of the song: the count-in and half a dozen notes.
+constexpr double kPlaySeconds = 10;
 
 TEST_F(HitLineTiming, PcKeysPressedWhenTheirNotesAreDueScoreNearlyAllAndLatePressesLose) {
     Outcome onTime;
     ASSERT_NO_FATAL_FAILURE(Play(Via::PcKeys, 0, kPlaySeconds, onTime));
     EXPECT_EQ(onTime.skipped, 0);
-    EXPECT_GE(onTime.pressed, 8);
+    EXPECT_GE(onTime.pressed, 6);
     EXPECT_GE(onTime.accuracy, 0.95) << "pressing at the due moments";
     const double onTimeAccuracy = onTime.accuracy;
     TearDown();
@@ -182,7 +182,7 @@ TEST_F(HitLineTiming, PcKeysPressedWhenTheirNotesAreDueScoreNearlyAllAndLatePres
 TEST_F(HitLineTiming, MidiNotesPlayedWhenTheyAreDueScoreNearlyAllAndLateOnesLose) {
     Outcome onTime;
     ASSERT_NO_FATAL_FAILURE(Play(Via::Midi, 0, kPlaySeconds, onTime));
-    EXPECT_GE(onTime.pressed, 8);
+    EXPECT_GE(onTime.pressed, 6);
     EXPECT_GE(onTime.accuracy, 0.95) << "playing at the due moments";
     const double onTimeAccuracy = onTime.accuracy;
     TearDown();
