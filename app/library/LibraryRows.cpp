@@ -16,7 +16,7 @@ SongItemLoader LibraryRows::AddRow(engine::Transform* parent, const std::string&
             parent ? parent->gameObject().GetComponent<engine::RectTransform>() : nullptr)
         parentWidth =
             parentRect
-                ->ScreenRectOn(engine::UiLayout::ScreenWidth(), engine::UiLayout::ScreenHeight())
+                ->LayoutRectOn(engine::UiLayout::ScreenWidth(), engine::UiLayout::ScreenHeight())
                 .width;
     const float side = parentWidth > 0 ? kMargin / parentWidth : 0;
 

@@ -19,7 +19,7 @@ void SongRowLayout::Arrange() {
         items.push_back(rect);
     }
     const float width =
-        row->ScreenRectOn(engine::UiLayout::ScreenWidth(), engine::UiLayout::ScreenHeight()).width;
+        row->LayoutRectOn(engine::UiLayout::ScreenWidth(), engine::UiLayout::ScreenHeight()).width;
     float x = row->pivot.x * (width - content);
     for (engine::RectTransform* rect : items) {
         rect->anchorMin = rect->anchorMax = {0, 0.5f};

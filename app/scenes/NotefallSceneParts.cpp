@@ -23,6 +23,7 @@
 #include "app/scenes/NotefallTemplates.h"
 #include "app/scenes/OnScreenPianoContent.h"
 #include "app/scenes/SceneContent.h"
+#include "app/scenes/UiContent.h"
 #include "app/services/StoreSong.h"
 #include "app/video/YTControl.h"
 #include "engine/physics/BoxCollider.h"
@@ -207,7 +208,9 @@ GameStartContent AddGameStart(const NotefallParts& parts, float countdownSeconds
     c.countdown->playPause = &playPause;
     // The count-in shows over the keyboard, on its own canvas: a coloured tile with the number.
     engine::SceneObject& countIn = rt.CreateObject("CountInCanvas");
-    countIn.AddComponent<engine::Canvas>().sortingOrder = 8;
+    auto& countInCanvas = countIn.AddComponent<engine::Canvas>();
+    countInCanvas.sortingOrder = 8;
+    countInCanvas.referenceHeight = kReferenceHeight;
     countIn.AddComponent<engine::RectTransform>().Stretch();
     engine::SceneObject& image = UiObject("CountDown", &countIn.transform(), {0, 60}, {180, 180});
     c.countdown->image = &image.AddComponent<engine::Image>();

@@ -1,5 +1,7 @@
 #include "app/scenes/ResultsPopupContent.h"
 
+#include "app/scenes/UiContent.h"
+
 #include <string>
 
 #include "app/play/FeedbackManager.h"
@@ -164,7 +166,9 @@ void Words(FeedbackManager& feedback, engine::SceneObject& canvas) {
 
 engine::SceneObject& ScreenCanvas(const std::string& name, int sortingOrder) {
     engine::SceneObject& canvas = engine::Runtime::Current().CreateObject(name);
-    canvas.AddComponent<engine::Canvas>().sortingOrder = sortingOrder;
+    auto& c = canvas.AddComponent<engine::Canvas>();
+    c.sortingOrder = sortingOrder;
+    c.referenceHeight = kReferenceHeight;
     canvas.AddComponent<engine::RectTransform>().Stretch();
     return canvas;
 }

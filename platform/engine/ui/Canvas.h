@@ -8,6 +8,10 @@ namespace engine {
 class Canvas : public Component {
 public:
     int sortingOrder = 0;
+    // Above 0: the canvas's rect is laid out as on a screen this many units high (as wide as
+    // the screen's shape makes it) and scaled to the real screen, so widgets keep their
+    // proportions on every window size, as texts do. 0: in pixels.
+    float referenceHeight = 0;
 };
 
 }  // namespace engine
