@@ -1,6 +1,7 @@
 #include "app/scenes/ResultsPopupContent.h"
 
 #include "app/scenes/UiContent.h"
+#include "app/ui/StarSprite.h"
 
 #include <string>
 
@@ -101,6 +102,7 @@ void ResultsPopup(UI_PopUpScreenManager& popup, engine::SceneObject& canvas) {
     for (int i = 0; i < 5; ++i) {
         engine::Image& star =
             Picture("Star" + std::to_string(i + 1), panel, {(i - 2) * 70.0f, -30}, {56, 56}, kGold);
+        star.sprite = StarSprite();
         star.gameObject().SetActive(false);
         *stars[i] = &star;
     }
