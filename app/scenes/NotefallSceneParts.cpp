@@ -124,10 +124,9 @@ NotefallParts AddNotefallParts(const NotefallPartsSettings& settings) {
     auto& visible = LaneZone("VisibleZone", &zones.transform(), -0.3f, settings.visibleDepth);
     visible.gameObject().tag = BatchTrigger::kVisibleZoneTag;  // batch triggers find it by its tag
     auto& near = LaneZone("NearZone", &zones.transform(), 0.0f, 0.35f);
-    // The bars move once a physics step, so the zone's far edge leads the line by one step's
-    // travel at the fastest speed offered (0.02 s at 1.25 x half a unit a second): a bar is
-    // in the zone by the step that precedes its arrival at the line, and a press at the
-    // moment the bar meets the line finds its note there. The zone is thinner than the gap
+    // The far edge stands a hair beyond the line, so a bar whose near end reaches the line
+    // exactly at a physics step is detected in that step, not the next: the note sounds and
+    // its scoring window opens when the bar meets the line. The zone is thinner than the gap
     // between two bars of one key (0.009), so a repeated note never enters before the
     // previous one has left.
     auto& hit = LaneZone("HitZone", &zones.transform(), kHitZoneLead - 0.008f, kHitZoneLead);

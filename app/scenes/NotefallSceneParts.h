@@ -27,7 +27,7 @@ namespace scenes {
 
 // The hit zone's far edge beyond the keyboard line (scene units), the drawn line's width
 // across the lanes and its height above the grid (above the black keys' tops).
-constexpr float kHitZoneLead = 0.0125f;
+constexpr float kHitZoneLead = 1e-5f;
 constexpr float kHitLineWidth = 0.0028f;
 constexpr float kHitLineHeight = 0.0085f;
 
