@@ -20,7 +20,9 @@ void SongRowLayout::Arrange() {
     }
     const float width =
         row->LayoutRectOn(engine::UiLayout::ScreenWidth(), engine::UiLayout::ScreenHeight()).width;
-    float x = row->pivot.x * (width - content);
+    // A block that fits is centred under its heading; a longer one starts at the row's left
+    // edge (placed by the pivot otherwise).
+    float x = content <= width ? (width - content) / 2 : row->pivot.x * (width - content);
     for (engine::RectTransform* rect : items) {
         rect->anchorMin = rect->anchorMax = {0, 0.5f};
         rect->pivot = {0, 0.5f};

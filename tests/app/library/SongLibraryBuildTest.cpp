@@ -126,11 +126,11 @@ TEST_F(SongLibraryBuildTest, EntriesGoIntoTheRowsOfTheirExactCategory) {
     }
 }
 
-TEST_F(SongLibraryBuildTest, UpToTwoItemsAreCentredAndMoreAlignedLeft) {
+TEST_F(SongLibraryBuildTest, RowsThatFitAreCentredUnderTheirHeadingLongerOnesStartAtTheLeft) {
     struct Case {
         int count;
         float pivotX;
-    } cases[] = {{0, 0.5f}, {1, 0.5f}, {2, 0.5f}, {3, 0.0f}, {5, 0.0f}};
+    } cases[] = {{0, 0.5f}, {1, 0.5f}, {2, 0.5f}, {3, 0.0f}, {5, 0.0f}, {8, 0.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         std::vector<Joystick::PianoSong> songs;
@@ -152,8 +152,8 @@ TEST_F(SongLibraryBuildTest, UpToTwoItemsAreCentredAndMoreAlignedLeft) {
                                  b = last->ScreenRectOn(1280, 720);
         EXPECT_NEAR(a.height, rowRect.height, 1e-3) << "as high as the row";
         EXPECT_NEAR(a.width, rowRect.height / 1.65f, 1e-3) << "1/1.65 as wide";
-        if (c.pivotX == 0) {
-            EXPECT_NEAR(a.x, rowRect.x, 1e-3) << "aligned to the left";
+        if (b.x + b.width > rowRect.x + rowRect.width) {
+            EXPECT_NEAR(a.x, rowRect.x, 1e-3) << "more than fit: from the left edge";
         } else {
             EXPECT_NEAR((a.x + b.x + b.width) / 2, rowRect.x + rowRect.width / 2, 1e-3)
                 << "centred";
