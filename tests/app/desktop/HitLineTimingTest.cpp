@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -20,6 +21,7 @@
 #include "DocumentLearner.h"
 #include "app/core/session/GameManager.h"
 #include "app/video/YTControl.h"
+#include "engine/core/Time.h"
 
 namespace desktop_app_test {
 namespace {
@@ -77,6 +79,12 @@ class HitLineTiming : public DesktopAppTest {
         const double until = seconds > 0 ? seconds : plan.end + 0.5;
         const std::vector<KeyMove> moves = KeyMoves(plan, offset);
 
+        // The bars move once a physics step and frames fall between steps; the first-press
+        // point needs the bar seen in the zone before the press, so whether a press at the
+        // very moment it is due scores depends on where frames fall between steps. Each play
+        // starts on a step, as the same run always does, so the figures do not depend on how
+        // many frames the way here took.
+        ASSERT_TRUE(StepUntil([] { return std::fabs(engine::Time::time - engine::Time::fixedTime) < 1e-6; }, 1));
         // The Start click: the frame that takes the button's release is moment 0.
         ASSERT_NO_FATAL_FAILURE(PushClick(*UI_PopUpScreenManager::Instance()->_startBtn.Get(), true));
         StepFrames(2);

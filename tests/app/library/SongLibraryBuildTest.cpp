@@ -50,11 +50,12 @@ class SongLibraryBuildTest : public ::testing::Test {
             if (item) ids.push_back(item->songId);
         return ids;
     }
+    // The song items among a row's children (its scroll buttons are children too).
     [[nodiscard]] std::vector<std::string> ChildrenOf(size_t row) const {
         std::vector<std::string> names;
         for (engine::Transform* child :
              controller->listSongLoader.at(row).itemContainer->transform().children())
-            names.push_back(child->gameObject().name);
+            if (child->gameObject().GetComponent<SongItemProperties>()) names.push_back(child->gameObject().name);
         return names;
     }
 
@@ -152,7 +153,7 @@ TEST_F(SongLibraryBuildTest, RowsThatFitAreCentredUnderTheirHeadingLongerOnesSta
                                  b = last->ScreenRectOn(1280, 720);
         EXPECT_NEAR(a.height, rowRect.height, 1e-3) << "as high as the row";
         EXPECT_NEAR(a.width, rowRect.height / 1.65f, 1e-3) << "1/1.65 as wide";
-        if (b.x + b.width > rowRect.x + rowRect.width) {
+        if (b.width == 0 || b.x + b.width > rowRect.x + rowRect.width) {  // scrolled out, or past the edge
             EXPECT_NEAR(a.x, rowRect.x, 1e-3) << "more than fit: from the left edge";
         } else {
             EXPECT_NEAR((a.x + b.x + b.width) / 2, rowRect.x + rowRect.width / 2, 1e-3)
