@@ -4,6 +4,8 @@
 #include "app/library/SongRowLayout.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
 
@@ -16,7 +18,7 @@ SongItemLoader LibraryRows::AddRow(engine::Transform* parent, const std::string&
             parent ? parent->gameObject().GetComponent<engine::RectTransform>() : nullptr)
         parentWidth =
             parentRect
-                ->ScreenRectOn(engine::UiLayout::ScreenWidth(), engine::UiLayout::ScreenHeight())
+                ->LayoutRectOn(engine::UiLayout::ScreenWidth(), engine::UiLayout::ScreenHeight())
                 .width;
     const float side = parentWidth > 0 ? kMargin / parentWidth : 0;
 
@@ -37,7 +39,28 @@ SongItemLoader LibraryRows::AddRow(engine::Transform* parent, const std::string&
     rect.anchorMin = {side, bottom};
     rect.anchorMax = {1 - side, top};
     rect.sizeDelta = {0, 0};
-    row.AddComponent<SongRowLayout>().spacing = kSpacing;
+    auto& layout = row.AddComponent<SongRowLayout>();
+    layout.spacing = kSpacing;
+    // The scroll buttons of a row with more songs than fit, in the margins beside it.
+    for (const bool on : {false, true}) {
+        engine::SceneObject& o = rt.CreateObject(on ? "ScrollOn" : "ScrollBack", &row.transform());
+        auto& r = o.AddComponent<engine::RectTransform>();
+        r.anchorMin = r.anchorMax = {on ? 1.0f : 0.0f, 0.5f};
+        r.pivot = {on ? 0.0f : 1.0f, 0.5f};
+        r.anchoredPosition = {on ? 2.0f : -2.0f, 0};
+        r.sizeDelta = {kMargin - 6, 64};
+        o.AddComponent<engine::Image>().color = engine::Color::FromBytes(52, 60, 92);
+        auto& label = rt.CreateObject("Text", &o.transform());
+        auto& lr = label.AddComponent<engine::RectTransform>();
+        lr.Stretch();
+        auto& t = label.AddComponent<engine::Text>();
+        t.text = on ? ">" : "<";
+        t.fontSize = 22;
+        t.raycastTarget = false;
+        auto& button = o.AddComponent<engine::Button>();
+        (on ? layout.scrollOn : layout.scrollBack) = &button;
+        o.SetActive(false);
+    }
 
     SongItemLoader loader;
     loader.loadThisCategory = true;

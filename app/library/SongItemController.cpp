@@ -71,7 +71,7 @@ void SongItemController::Place(SongItemProperties& item, SongItemLoader& row) {
     object.transform().SetParent(&container->transform(), false);
     if (auto* rowRect = container->GetComponent<engine::RectTransform>()) {
         const float height =
-            rowRect->ScreenRectOn(engine::UiLayout::ScreenWidth(), engine::UiLayout::ScreenHeight())
+            rowRect->LayoutRectOn(engine::UiLayout::ScreenWidth(), engine::UiLayout::ScreenHeight())
                 .height;
         engine::RectTransform* rect = object.GetComponent<engine::RectTransform>();
         if (!rect) rect = &object.AddComponent<engine::RectTransform>();

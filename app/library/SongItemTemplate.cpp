@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/library/SongItemProperties.h"
+#include "app/ui/StarSprite.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Color.h"
 #include "engine/ui/Button.h"
@@ -49,6 +50,7 @@ engine::SceneObject& Star(const std::string& name, engine::SceneObject& parent, 
     engine::SceneObject& star = Part(name, parent, {x, 0.05f}, {x + 0.09f, 0.11f});
     auto& image = star.AddComponent<engine::Image>();
     image.color = color;
+    image.sprite = StarSprite();
     image.raycastTarget = false;
     return star;
 }
@@ -71,6 +73,9 @@ engine::SceneObject& SongItemTemplate::Build(engine::Transform* parent) {
     item.cover = &cover;
     item.titleSong = &Label(kTitle, card, {0.06f, 0.26f}, {0.94f, 0.38f}, 15, Color::White());
     item.artistName = &Label(kArtist, card, {0.06f, 0.16f}, {0.94f, 0.26f}, 12, kArtistText);
+    // A long title is drawn smaller rather than over the next card.
+    item.titleSong->shrinkToFit = true;
+    item.artistName->shrinkToFit = true;
 
     for (int i = 1; i <= 3; ++i)
         item.listStarsOn.emplace_back(&Star("StarOn" + std::to_string(i), card, i, kStarOn));

@@ -27,6 +27,19 @@ std::string TextOf(const engine::Ref<engine::InputField>& field) {
 
 }  // namespace
 
+void UI_pageDashboard::Start() {
+    Init();
+    const int32_t page = pageToReopen;
+    pageToReopen = -1;
+    lastPageShown = 0;
+    if (page > 0) ClickOnMenu(page);
+}
+
+void UI_pageDashboard::OnDestroy() {
+    // A message of this page goes with it.
+    if (PopupController* popups = PopupController::instance.Get()) popups->DismissPopup(kInvalidEmailMessage);
+}
+
 void UI_pageDashboard::Init() {
     if (PreferencesManager* prefs = PreferencesManager::instance.Get())
         prefs->SavePreviousSessionPage("dashboard");
@@ -80,6 +93,9 @@ void UI_pageDashboard::ClickOnMenu(int i) {
         }
     }
     currentPageId = i;
+    lastPageShown = i;
+    // A message of the page left goes with it.
+    if (PopupController* popups = PopupController::instance.Get()) popups->DismissPopup(kInvalidEmailMessage);
 }
 
 void UI_pageDashboard::LoadScene(const std::string& scene) {

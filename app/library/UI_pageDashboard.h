@@ -28,8 +28,13 @@ class UI_pageDashboard : public engine::Component {
 
     // Run time: the page shown.
     int32_t currentPageId = 0;
+    // The page shown last (kept across scene loads), and the page the next dashboard opens on
+    // (-1: the first page).
+    static inline int32_t lastPageShown = 0;
+    static inline int32_t pageToReopen = -1;
 
-    void Start() override { Init(); }
+    void Start() override;
+    void OnDestroy() override;
 
     void Init();
     void ClickOnMenu(int i);

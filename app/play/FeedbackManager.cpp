@@ -49,12 +49,16 @@ void FeedbackManager::Start() {
     if (const engine::SettingsStatus status = store.Save(); !status)
         engine::Log::Warning("FeedbackManager: play count not saved: " + status.error);
     isGlowMode = animState;
-    if (songCount == 4 && ratingPopup) ratingPopup->SetActive(true);
-    if (songCount == 6 && feedbackPopup) feedbackPopup->SetActive(true);
+    // The requests wait for the results (ShowRequestOnResults), never over a playing song.
     for (auto& word : PositiveWords) Hide(word);
     for (auto& word : NeagativeWords) Hide(word);
     InvokeRepeating(
         "CallMA", [this] { CallMA(); }, 1.0, 1.0);
+}
+
+void FeedbackManager::ShowRequestOnResults() {
+    if (songCount == 4 && ratingPopup && !ratingDismissed) ratingPopup->SetActive(true);
+    if (songCount == 6 && feedbackPopup && !feedbackDismissed) feedbackPopup->SetActive(true);
 }
 
 void FeedbackManager::Update() {
@@ -86,11 +90,13 @@ void FeedbackManager::OpenRating() {
     (void)sdk::UrlOpener::Current().Open(std::string("market://details?id=") +
                                          ProjectConstants::APP_IDENTIFIER);
     Hide(ratingPopup);
+    ratingDismissed = true;
 }
 
 void FeedbackManager::RatingCrossBtn() {
     AmplitudeController::SendEvent("Feedback_RatingCrossBtnPressed");
     Hide(ratingPopup);
+    ratingDismissed = true;
 }
 
 std::string FeedbackManager::FeedbackLink(const char* key, const std::string& fallback) {
@@ -112,6 +118,7 @@ void FeedbackManager::OpenFeedbackLink(const char* eventName, const char* key,
     AmplitudeController::SendEvent(eventName);
     (void)sdk::UrlOpener::Current().Open(FeedbackLink(key, fallback));
     Hide(feedbackPopup);
+    feedbackDismissed = true;
 }
 
 void FeedbackManager::OpenDiscord() {
@@ -129,6 +136,7 @@ void FeedbackManager::OpenSurvey() {
 void FeedbackManager::NoThanks() {
     AmplitudeController::SendEvent("Feedback_NoThanks");
     Hide(feedbackPopup);
+    feedbackDismissed = true;
 }
 
 // --- Glow mode ---------------------------------------------------------------------------

@@ -50,6 +50,11 @@ class FeedbackManager : public engine::Component {
     void OnDestroy() override;
 
     // Buttons of the rating request.
+    // Shows the rating request (4th play scene) or the feedback request (6th) on the results,
+    // unless the learner answered or closed it already in this run.
+    void ShowRequestOnResults();
+    static inline bool ratingDismissed = false, feedbackDismissed = false;
+
     void GivenRating(int val);
     void OpenRating();
     void RatingCrossBtn();

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 class LetsClavoraCountDown : public engine::Component {
 public:
@@ -17,6 +18,7 @@ public:
     engine::Ref<engine::SceneObject> burgerMenu, playPause;
     std::vector<engine::SpritePtr> sprites;
     engine::Ref<engine::Image> image;
+    engine::Ref<engine::Text> label;  // the number counted (3, 2, 1), shown while it counts
     int index = 0;
     float timer = 0;
     bool isPlay321 = false;
@@ -29,7 +31,11 @@ public:
     // Plays the sound and shows the count-in for 3.13 s.
     void Play321UI();
 
+    // The number shown `elapsed` seconds into a count-in of `steps` numbers over `seconds`.
+    [[nodiscard]] static int NumberAt(float elapsed, float seconds, int steps);
+
 private:
     void ShowControls(bool show);
+    float elapsed_ = 0;
     engine::Task Play321();
 };

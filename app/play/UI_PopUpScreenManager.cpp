@@ -9,6 +9,7 @@
 #include "app/core/session/GameManager.h"
 #include "app/library/PlayfabManager.h"
 #include "app/play/RealPianoKeys.h"
+#include "app/play/FeedbackManager.h"
 #include "app/play/RealPiano_ScoreManager.h"
 #include "app/play/ScreenPiano_ScoreManager.h"
 #include "app/services/AmplitudeController.h"
@@ -190,6 +191,7 @@ void UI_PopUpScreenManager::Setup() {
                                            ? FloatText(percentage)
                                            : "0");
     StartTask(ResultsBar(score, reachable), "ResultsBar");
+    if (FeedbackManager* feedback = FeedbackManager::instance.Get()) feedback->ShowRequestOnResults();
 }
 
 engine::Task UI_PopUpScreenManager::ResultsBar(float score, float reachable) {

@@ -213,6 +213,13 @@ void BuildDashboard(engine::Scene&) {
     LibraryRows::AddController(std::move(rows));
 }
 
+std::vector<std::string> DashboardRowCategories() {
+    std::vector<std::string> rows;
+    for (const PageContent& page : kPages)
+        if (page.category) rows.emplace_back(page.category);
+    return rows;
+}
+
 void RegisterDashboard(engine::Runtime& rt) { rt.RegisterScene(kDashboardScene, &BuildDashboard); }
 
 }  // namespace scenes

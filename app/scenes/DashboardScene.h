@@ -4,6 +4,9 @@
 // reclassics, pop, training and children (one row of songs each), news (the e-mail sign-ups
 // for tutorials and AR games) and settings (about, legal, support, feedback and bug-report
 // links). Laid out for a 1280 x 720 canvas.
+#include <string>
+#include <vector>
+
 #include "engine/core/Runtime.h"
 
 namespace scenes {
@@ -17,5 +20,8 @@ inline constexpr const char* kDashboardScene = "DASHBOARD";
 void BuildDashboard(engine::Scene& scene);
 
 void RegisterDashboard(engine::Runtime& rt);
+
+// The categories of the dashboard's song rows, in page order.
+std::vector<std::string> DashboardRowCategories();
 
 }  // namespace scenes

@@ -2,6 +2,7 @@
 
 #include "app/account/UserPreferenceSaving.h"
 #include "app/core/audio/NotefallAudio.h"
+#include "app/core/notes/HitLine.h"
 #include "app/core/notes/NoteVisualManager.h"
 #include "app/core/notes/NotefallController.h"
 #include "app/core/notes/VisibleZone_Bottom.h"
@@ -22,12 +23,16 @@
 #include "app/scenes/NotefallTemplates.h"
 #include "app/scenes/OnScreenPianoContent.h"
 #include "app/scenes/SceneContent.h"
+#include "app/scenes/UiContent.h"
 #include "app/services/StoreSong.h"
 #include "app/video/YTControl.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/ColliderGroup.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/RectTransform.h"
 
 namespace scenes {
@@ -126,10 +131,21 @@ NotefallParts AddNotefallParts(const NotefallPartsSettings& settings) {
     visible.gameObject().tag = BatchTrigger::kVisibleZoneTag;  // batch triggers find it by its tag
     auto& near = LaneZone("NearZone", &zones.transform(), 0.0f, 0.35f);
     // The far edge stands a hair beyond the line, so a bar whose near end reaches the line
-    // exactly at a physics step is detected in that step, not the next. The zone is thinner
-    // than the gap between two bars of one key (0.009), so a repeated note never enters
-    // before the previous one has left.
-    auto& hit = LaneZone("HitZone", &zones.transform(), -0.008f, 1e-5f);
+    // exactly at a physics step is detected in that step, not the next: the note sounds and
+    // its scoring window opens when the bar meets the line. The zone is thinner than the gap
+    // between two bars of one key (0.009), so a repeated note never enters before the
+    // previous one has left.
+    auto& hit = LaneZone("HitZone", &zones.transform(), kHitZoneLead - 0.008f, kHitZoneLead);
+    // The line the learner plays to, drawn across the keyboard at z = 0 just above the
+    // black keys' tops so nothing covers it.
+    const float left = -look.keyWidth * 23.5f, right = look.keyWidth * 28.5f;
+    engine::SceneObject& lineObject =
+        MeshObject("HitLine", &hit.gameObject().transform(),
+                   engine::Mesh::Quad(right - left, kHitLineWidth), FlatMaterial("HitLine", Color::White()),
+                   {left, kHitLineHeight, -kHitLineWidth / 2});
+    auto& hitLine = hit.gameObject().AddComponent<HitLine>();
+    hitLine.line = lineObject.GetComponent<engine::MeshRenderer>();
+    parts.hitLine = &hitLine;
     auto& bottom = LaneZone("VisibleZoneBottom", &zones.transform(), 0.0f, 1.2f);
     auto& bottomCounter = bottom.gameObject().AddComponent<VisibleZone_Bottom>();
     bottomCounter.trainingMode = parts.training;
@@ -195,8 +211,21 @@ GameStartContent AddGameStart(const NotefallParts& parts, float countdownSeconds
     c.countdown->duration = countdownSeconds;
     c.countdown->burgerMenu = &burger;
     c.countdown->playPause = &playPause;
-    engine::SceneObject& image = UiObject("CountDown", ui, {0, 0}, {256, 256});
+    // The count-in shows over the keyboard, on its own canvas: a coloured tile with the number.
+    engine::SceneObject& countIn = rt.CreateObject("CountInCanvas");
+    auto& countInCanvas = countIn.AddComponent<engine::Canvas>();
+    countInCanvas.sortingOrder = 8;
+    countInCanvas.referenceHeight = kReferenceHeight;
+    countIn.AddComponent<engine::RectTransform>().Stretch();
+    engine::SceneObject& image = UiObject("CountDown", &countIn.transform(), {0, 60}, {180, 180});
     c.countdown->image = &image.AddComponent<engine::Image>();
+    c.countdown->image->raycastTarget = false;
+    engine::SceneObject& number = UiObject("CountDownNumber", &image.transform(), {0, 0}, {180, 180});
+    auto& digits = number.AddComponent<engine::Text>();
+    digits.fontSize = 110;
+    digits.color = Color::FromBytes(18, 20, 32);
+    digits.raycastTarget = false;
+    c.countdown->label = &digits;
     for (Color col : {Color::FromBytes(255, 90, 90), Color::FromBytes(255, 200, 60), Color::FromBytes(90, 220, 120)})
         c.countdown->sprites.push_back(SolidSprite(col));
     c.countdown->audioSource = &holder.AddComponent<engine::AudioSource>();

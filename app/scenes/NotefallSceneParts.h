@@ -15,6 +15,7 @@ class Camera;
 }  // namespace engine
 
 class GameStart;
+class HitLine;
 class LetsClavoraCountDown;
 class NotefallController;
 class NotefallPlayer;
@@ -23,6 +24,12 @@ class TrainingMode;
 class YTControl;
 
 namespace scenes {
+
+// The hit zone's far edge beyond the keyboard line (scene units), the drawn line's width
+// across the lanes and its height above the grid (above the black keys' tops).
+constexpr float kHitZoneLead = 1e-5f;
+constexpr float kHitLineWidth = 0.0028f;
+constexpr float kHitLineHeight = 0.0085f;
 
 struct NotefallPartsSettings {
     std::vector<Sound> pianoSounds;  // the 88 notes "A0" ... "C8"
@@ -45,6 +52,7 @@ struct NotefallParts {
     engine::SceneObject* cameraObject = nullptr;
     engine::Camera* camera = nullptr;
     engine::BoxCollider* visibleZone = nullptr;
+    HitLine* hitLine = nullptr;  // on the hit zone's object
     NotefallController* controller = nullptr;
     NotefallPlayer* player = nullptr;
     TrainingMode* training = nullptr;  // null with Training::None

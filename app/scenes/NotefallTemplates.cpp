@@ -57,8 +57,11 @@ engine::ObjectTemplate KeyTemplate(const NotefallLook& look) {
         }
         // Approach highlights: three white-key shapes and the black-key one, each with its own
         // material (its colour follows the coming note).
-        const Vector3 shapes[4] = {{w * 0.9f, 0.004f, 0.05f}, {w * 0.9f, 0.004f, 0.06f}, {w * 0.9f, 0.004f, 0.07f},
-                                   {w * 0.9f, 0.004f, 0.09f}};
+        // Over the on-screen piano's keys they are a short glow under the hit line, so an
+        // approaching note does not look like a bar that has already reached the keys.
+        const float depth = look.keyBodies ? 1.0f : 0.15f;
+        const Vector3 shapes[4] = {{w * 0.9f, 0.004f, 0.05f * depth}, {w * 0.9f, 0.004f, 0.06f * depth},
+                                   {w * 0.9f, 0.004f, 0.07f * depth}, {w * 0.9f, 0.004f, 0.09f * depth}};
         for (int i = 0; i < 4; ++i) {
             auto mat = FlatMaterial("Highlight", Color{1, 1, 1, 0.85f});
             engine::SceneObject& h = MeshObject("highlight" + std::to_string(i), &key.transform(),

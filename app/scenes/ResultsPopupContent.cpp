@@ -1,5 +1,8 @@
 #include "app/scenes/ResultsPopupContent.h"
 
+#include "app/scenes/UiContent.h"
+#include "app/ui/StarSprite.h"
+
 #include <string>
 
 #include "app/play/FeedbackManager.h"
@@ -71,7 +74,8 @@ void SongPopup(UI_PopUpScreenManager& popup, engine::SceneObject& canvas) {
     auto& rect = *panel.GetComponent<engine::RectTransform>();
     rect.anchorMin = rect.anchorMax = {0.5f, 1};
     rect.pivot = {0.5f, 1};
-    rect.anchoredPosition = {0, -16};
+    // Below the option menu's corner, so on a narrow window nothing covers its buttons.
+    rect.anchoredPosition = {0, -84};
     popup.StartSongListContainer = &panel;
     popup.songLogoStart = &Picture("SongLogoStart", panel, {-260, 0}, {96, 96}, Color::White());
     popup._songNameStartTxt = &Label("SongNameStart", panel, "", {-40, 30}, 22);
@@ -98,6 +102,7 @@ void ResultsPopup(UI_PopUpScreenManager& popup, engine::SceneObject& canvas) {
     for (int i = 0; i < 5; ++i) {
         engine::Image& star =
             Picture("Star" + std::to_string(i + 1), panel, {(i - 2) * 70.0f, -30}, {56, 56}, kGold);
+        star.sprite = StarSprite();
         star.gameObject().SetActive(false);
         *stars[i] = &star;
     }
@@ -166,7 +171,9 @@ void Words(FeedbackManager& feedback, engine::SceneObject& canvas) {
 
 engine::SceneObject& ScreenCanvas(const std::string& name, int sortingOrder) {
     engine::SceneObject& canvas = engine::Runtime::Current().CreateObject(name);
-    canvas.AddComponent<engine::Canvas>().sortingOrder = sortingOrder;
+    auto& c = canvas.AddComponent<engine::Canvas>();
+    c.sortingOrder = sortingOrder;
+    c.referenceHeight = kReferenceHeight;
     canvas.AddComponent<engine::RectTransform>().Stretch();
     return canvas;
 }

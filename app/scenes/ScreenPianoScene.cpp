@@ -1,5 +1,8 @@
 #include "app/scenes/ScreenPianoScene.h"
 
+#include "app/play/ResultsNavigation.h"
+#include "app/scenes/AsyncScreenPianoScene.h"
+#include "app/scenes/DashboardScene.h"
 #include "app/scenes/NoteBatchContent.h"
 #include "app/scenes/NotefallSceneParts.h"
 #include "app/scenes/OnScreenPianoContent.h"
@@ -29,6 +32,22 @@ void BuildScreenPiano(engine::Scene&, const ScreenPianoSettings& settings) {
     // The song popup's start button is the play's start control.
     const ResultsPopupObjects popups = AddResultsPopup(*built.managers);
     AddGameStart(built, 3, popups.popup->_startBtn.Get());
+
+    // The results lead on: the same song again, the next one, or back to the dashboard.
+    auto& next = built.managers->AddComponent<ResultsNavigation>();
+    next.startControl = popups.popup->_startBtn;
+    next.rowCategories = DashboardRowCategories();
+    next.playScene = kAsyncScreenPianoScene;
+    engine::Ref<ResultsNavigation> ref(&next);
+    auto bind = [&ref](const engine::Ref<engine::Button>& button, void (ResultsNavigation::*go)()) {
+        if (button)
+            button->onClick.AddListener([ref, go] {
+                if (ResultsNavigation* n = ref.Get()) (n->*go)();
+            });
+    };
+    bind(popups.popup->_replayBtn, &ResultsNavigation::Replay);
+    bind(popups.popup->_playNextBtn, &ResultsNavigation::PlayNext);
+    bind(popups.popup->_mainMenuBtn, &ResultsNavigation::MainMenu);
 }
 
 void RegisterScreenPiano(engine::Runtime& rt, ScreenPianoSettings settings) {

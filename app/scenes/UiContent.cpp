@@ -7,6 +7,7 @@ engine::Canvas& CanvasObject(const std::string& name, int sortingOrder) {
     o.AddComponent<engine::RectTransform>().Stretch();
     auto& canvas = o.AddComponent<engine::Canvas>();
     canvas.sortingOrder = sortingOrder;
+    canvas.referenceHeight = kReferenceHeight;
     return canvas;
 }
 

@@ -14,7 +14,11 @@
 
 namespace scenes {
 
-// A canvas filling the screen.
+// The height every page is laid out for; a canvas scales it to the window (text sizes are
+// given for it too), so pages keep their proportions from 800x600 to 3840x2160.
+inline constexpr float kReferenceHeight = 720;
+
+// A canvas filling the screen, laid out on the reference height.
 engine::Canvas& CanvasObject(const std::string& name, int sortingOrder = 0);
 
 // A child object with a rect anchored at `anchor` of its parent.

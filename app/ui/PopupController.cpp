@@ -40,6 +40,13 @@ engine::Task PopupController::PopupTimer() {
     if (TweenUI* p = popup.Get()) p->TweenOut();
 }
 
+void PopupController::DismissPopup(const std::string& msg) {
+    engine::Text* text = label.Get();
+    if (!text || text->text.empty() || text->text != msg) return;
+    text->text.clear();
+    if (TweenUI* p = popup.Get()) p->TweenOut();
+}
+
 void PopupController::ClosePopupWindow() { TogglePopupWindow(false, ""); }
 
 void PopupController::Debugger(const std::string& msg) {

@@ -30,6 +30,9 @@ public:
     // Each call tweens the popup in with its text and schedules its own tween-out.
     void ShowPopup(const std::string& msg);
     void ClosePopupWindow();
+    // Takes the timed popup away now when it shows `msg` (a message of a page that was left);
+    // any other popup runs on.
+    void DismissPopup(const std::string& msg);
     void Debugger(const std::string& msg);
     void tempClearDebugger();
 

@@ -204,8 +204,9 @@ TEST_F(LibraryTest, TheDashboardFillsFromTheSongListAndATappedSongOpensPreCalibr
     EXPECT_EQ(NavigationController::listPrevScenes,
               (std::vector<std::string>{"dashboard", "dashboard"}));
     ASSERT_TRUE(RunUntil(AllCoversShown));
-    EXPECT_EQ(rt->Find("Row: intro")->transform().childCount(), 2);
-    EXPECT_EQ(rt->Find("Row: classical")->transform().childCount(), 1);
+    // Each row holds its two scroll buttons and its songs.
+    EXPECT_EQ(rt->Find("Row: intro")->transform().childCount(), 2 + 2);
+    EXPECT_EQ(rt->Find("Row: classical")->transform().childCount(), 2 + 1);
 
     // The intro songs show on the welcome page; the classics are a menu entry away.
     EXPECT_TRUE(engine::UiTestDriver::IsReachable(*Item("hot_cross_buns")->nextSceneBtn));

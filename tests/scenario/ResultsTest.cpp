@@ -203,10 +203,13 @@ TEST_F(ResultsTest, ShareWritesThePictureAndTheText) {
     EXPECT_EQ(clicked[0]->properties.GetString("score_earned"), "80");
 }
 
-TEST_F(ResultsTest, FourthPlaySceneAsksForARatingAndOneStarOpensTheStore) {
+TEST_F(ResultsTest, FourthPlaySceneAsksForARatingOnItsResultsAndOneStarOpensTheStore) {
     engine::SettingsStore::Current().SetInt("SC", 3);
     BuildPlay({{0, 1, "C4", 0.5f}});
     FeedbackManager& feedback = *FeedbackManager::instance;
+    EXPECT_FALSE(feedback.ratingPopup->activeSelf()) << "never over the keyboard while the song plays";
+    ASSERT_NO_FATAL_FAILURE(PlayPastTheEnd());
+    RunResults();
     ASSERT_TRUE(feedback.ratingPopup->activeSelf());
     EXPECT_FALSE(feedback.feedbackPopup->activeSelf());
     feedback.GivenRating(1);

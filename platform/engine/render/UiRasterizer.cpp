@@ -131,7 +131,11 @@ void UiRasterizer::DrawNode(UiPainter& painter, const UiNode& node) {
 
     if (const auto* text = object.GetComponent<Text>();
         text && text->isActiveAndEnabled() && !text->text.empty() && text->fontSize > 0) {
-        const float pixelHeight = text->fontSize * static_cast<float>(painter.canvas().height()) / 720.0f;
+        float pixelHeight = text->fontSize * static_cast<float>(painter.canvas().height()) / 720.0f;
+        if (text->shrinkToFit && EnsureFont() && r.width() > 0) {
+            const float wide = font_.Measure(text->text, pixelHeight).width;
+            if (wide > r.width()) pixelHeight *= r.width() / wide;
+        }
         DrawText(painter, text->text, r.cx(), r.cy(), pixelHeight, ToBytes(text->color));
     }
 }

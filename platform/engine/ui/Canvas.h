@@ -15,6 +15,10 @@ public:
     ~Canvas() override;
 
     int sortingOrder = 0;
+    // Above 0: the canvas's rect is laid out as on a screen this many units high (as wide as
+    // the screen's shape makes it) and scaled to the real screen, so widgets keep their
+    // proportions on every window size, as texts do. 0: in pixels.
+    float referenceHeight = 0;
 
     // The live canvases of `runtime` on active objects, in the order they were added (as
     // FindObjectsOfType<Canvas> gives them), without a walk over the scene's components.

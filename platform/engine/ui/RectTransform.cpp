@@ -3,6 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Vector3.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 
@@ -22,12 +23,28 @@ ScreenRect RectTransform::RectIn(const ScreenRect& parent) const {
 
 void RectTransform::Layout(const ScreenRect& parentRect, const UiAffine& parentToScreen, ScreenRect& rect,
                            UiAffine& toScreen) const {
-    rect = RectIn(parentRect);
+    UiAffine toParent = parentToScreen;
+    const Canvas* canvas = gameObject().GetComponent<Canvas>();
+    if (canvas && canvas->referenceHeight > 0 && parentRect.height > 0) {
+        // Laid out on the reference screen, then scaled about the parent's corner to fill it.
+        const float k = parentRect.height / canvas->referenceHeight;
+        rect = RectIn({parentRect.x, parentRect.y, parentRect.width / k, parentRect.height / k});
+        toParent = parentToScreen.ScaledAbout(parentRect.x, parentRect.y, k, k);
+    } else {
+        rect = RectIn(parentRect);
+    }
     const Vector3 scale = transform().localScale;
     toScreen = scale.x == 1 && scale.y == 1
-                   ? parentToScreen
-                   : parentToScreen.ScaledAbout(rect.x + rect.width * pivot.x, rect.y + rect.height * pivot.y,
-                                                scale.x, scale.y);
+                   ? toParent
+                   : toParent.ScaledAbout(rect.x + rect.width * pivot.x, rect.y + rect.height * pivot.y,
+                                          scale.x, scale.y);
+}
+
+ScreenRect RectTransform::LayoutRectOn(float screenWidth, float screenHeight) const {
+    ScreenRect rect;
+    UiAffine toScreen;
+    LayoutOn(screenWidth, screenHeight, rect, toScreen);
+    return rect;
 }
 
 void RectTransform::LayoutOn(float screenWidth, float screenHeight, ScreenRect& rect, UiAffine& toScreen) const {

@@ -63,6 +63,8 @@ public:
                 UiAffine& toScreen) const;
     // The same, through the chain of parent rects on a screen of the given size.
     void LayoutOn(float screenWidth, float screenHeight, ScreenRect& rect, UiAffine& toScreen) const;
+    // The rectangle in its parent's layout space (the units its size and position are in).
+    [[nodiscard]] ScreenRect LayoutRectOn(float screenWidth, float screenHeight) const;
 };
 
 }  // namespace engine

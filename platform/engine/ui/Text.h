@@ -14,6 +14,8 @@ public:
     Color color = Color::White();
     float fontSize = 14;  // pixels at a 720-pixel-high view
     bool raycastTarget = true;
+    // In screen space: a text wider than its rect is drawn smaller, to fit its width.
+    bool shrinkToFit = false;
 };
 
 }  // namespace engine

@@ -67,6 +67,8 @@ class DesktopAppTest : public window_test::XvfbTest {
         DesktopAppOptions options;
         options.window.vsync = false;
         options.window.softwareRenderer = true;
+        options.window.width = windowSize_.x;
+        options.window.height = windowSize_.y;
         options.pianoSounds = Tones(options.audio.sampleRate);
         options.midiIn = midiIn;
         DesktopApp::OpenResult opened = DesktopApp::Open(options, messages_);
@@ -158,11 +160,30 @@ class DesktopAppTest : public window_test::XvfbTest {
         ASSERT_TRUE(OpenScene("Pre-Calibration")) << SceneName();
     }
 
+    // The song of that id on the dashboard page shown, by a click on its play button.
+    void TapSong(const std::string& id) {
+        SongItemProperties* item = nullptr;
+        ASSERT_TRUE(StepUntil([&] {
+            for (SongItemProperties* p : app_->Runtime().FindObjectsOfType<SongItemProperties>())
+                if (!item && p->PianoSong.id == id && p->nextSceneBtn &&
+                    engine::UiTestDriver::IsReachable(*p->nextSceneBtn))
+                    item = p;
+            return item != nullptr;
+        })) << id << " is not on the dashboard page shown";
+        ASSERT_NO_FATAL_FAILURE(ClickWidget(*item->nextSceneBtn.Get()));
+        ASSERT_TRUE(OpenScene("Pre-Calibration")) << SceneName();
+    }
+
     // From the first page to the on-screen piano's song popup, by clicks: a song on the
-    // dashboard, then the way to the on-screen piano.
-    void OpenOnScreenPiano() {
+    // dashboard (the first one there, or the song `id` of the first page), then the way to the
+    // on-screen piano.
+    void OpenOnScreenPiano(const std::string& id = "") {
         ASSERT_NO_FATAL_FAILURE(OpenDashboard());
-        ASSERT_NO_FATAL_FAILURE(TapFirstSong());
+        if (id.empty()) {
+            ASSERT_NO_FATAL_FAILURE(TapFirstSong());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(TapSong(id));
+        }
         ASSERT_NO_FATAL_FAILURE(Click("Link: On-screen piano"));
         ASSERT_TRUE(OpenScene(scenes::kScreenPianoScene)) << SceneName();
         ASSERT_TRUE(StepUntil([] {
@@ -209,6 +230,10 @@ class DesktopAppTest : public window_test::XvfbTest {
                                                   : -1;
     }
 
+    // The window's size in points; a test sets it before Open.
+    struct Size {
+        int x = 1280, y = 720;
+    } windowSize_;
     testing_support::TempDir data_;
     std::ostringstream messages_;
     std::unique_ptr<DesktopApp> app_;

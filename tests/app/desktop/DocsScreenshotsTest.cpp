@@ -1,11 +1,13 @@
 // Pictures of the running app for the documentation, taken from the window under Xvfb: the
-// first page, the settings page, the page that chooses how to play, the song popup, the middle of a song played by the scripted learner, and the
-// results. Runs only when CLAVORA_SCREENSHOT_DIR names the folder to write them to:
+// first page, the settings page, the page that chooses how to play, the song popup, the middle of a song played by the
+// scripted learner, the results, the hit line, and the small (800x600) and full-HD layouts. Runs only when
+// CLAVORA_SCREENSHOT_DIR names the folder to write them to:
 //   CLAVORA_SCREENSHOT_DIR=$PWD/docs/screenshots build/tests/test_app
 //   --gtest_filter='DocsScreenshots*'
 #include <cstdlib>
 
 #include "DesktopAppFixture.h"
+#include "app/core/notes/HitLine.h"
 #include "app/jobs/AutoplayLearner.h"
 #include "app/library/PlayfabManager.h"
 
@@ -57,10 +59,48 @@ TEST_F(DocsScreenshots, OfTheAppFromTheFirstPageToTheResults) {
     app_->Runtime().CreateObject("Learner").AddComponent<AutoplayLearner>();
     StepFrames(60 * 9);
     ASSERT_NO_FATAL_FAILURE(Shot(dir, "mid-song.png"));
+    // A bar on the hit line, lit while it crosses.
+    ASSERT_TRUE(StepUntil([] {
+        for (HitLine* line : engine::Runtime::Current().FindObjectsOfType<HitLine>())
+            if (line->Crossing() > 0) return true;
+        return false;
+    }));
+    StepFrames(6);
+    ASSERT_NO_FATAL_FAILURE(Shot(dir, "hit-line.png"));
 
     ASSERT_TRUE(StepUntil([] { return !PlayfabManager::Credits().empty(); }, 120)) << "no results";
     StepFrames(60);
     ASSERT_NO_FATAL_FAILURE(Shot(dir, "results.png"));
+}
+
+// The smallest window laid out for and a full-HD one: a song playing with its count-in, then
+// its results.
+TEST_F(DocsScreenshots, OfTheSmallAndTheLargeLayout) {
+    const char* target = std::getenv("CLAVORA_SCREENSHOT_DIR");
+    if (!target || !*target)
+        GTEST_SKIP() << "set CLAVORA_SCREENSHOT_DIR to write the documentation's pictures";
+    const std::filesystem::path dir = target;
+    std::filesystem::create_directories(dir);
+    for (const Size size : {Size{800, 600}, Size{1920, 1080}}) {
+        TearDown();
+        SetUp();
+        windowSize_ = size;
+        const std::string suffix = "-" + std::to_string(size.x) + "x" + std::to_string(size.y) + ".png";
+        ASSERT_NO_FATAL_FAILURE(Open());
+        ASSERT_NO_FATAL_FAILURE(OpenOnScreenPiano("hot_cross_buns"));
+        ASSERT_NO_FATAL_FAILURE(ClickWidget(*UI_PopUpScreenManager::Instance()->_startBtn.Get()));
+        StepFrames(20);
+        ASSERT_NO_FATAL_FAILURE(Shot(dir, "count-in" + suffix));
+        ASSERT_TRUE(StepUntil([] { return NotefallPlayer::instance && NotefallPlayer::instance->isPlaying; }));
+        app_->Runtime().CreateObject("Learner").AddComponent<AutoplayLearner>();
+        StepFrames(60 * 6);
+        ASSERT_NO_FATAL_FAILURE(Shot(dir, "play" + suffix));
+        // The song's end, as the clock reaches it.
+        NotefallPlayer::instance->isPlaying = false;
+        UI_PopUpScreenManager::Instance()->Setup();
+        StepFrames(150);
+        ASSERT_NO_FATAL_FAILURE(Shot(dir, "results" + suffix));
+    }
 }
 
 }  // namespace

@@ -248,6 +248,21 @@ TEST_F(DashboardPageTest, ASignUpSendsAValidAddressAndAsksAgainForAnythingElse) 
     }
 }
 
+TEST_F(DashboardPageTest, TheMessageOfAPageGoesWhenThePageIsLeftOtherPopupsStay) {
+    Open();
+    dashboard->ClickOnMenu(6);
+    Settle();
+    Widget<engine::InputField>("EmailTutorials").SetText("not an address");
+    Tap("SignUpTutorials");
+    ASSERT_EQ(PopupText(), UI_pageDashboard::kInvalidEmailMessage);
+    dashboard->ClickOnMenu(2);
+    EXPECT_TRUE(PopupText().empty()) << "the News page's message stays behind with it";
+    EXPECT_EQ(UI_pageDashboard::lastPageShown, 2);
+    host.popups->ShowPopup("Welcome back");
+    dashboard->ClickOnMenu(3);
+    EXPECT_EQ(PopupText(), "Welcome back") << "a message of no page runs on";
+}
+
 TEST_F(DashboardPageTest, SavingTheGamesSignUpKeepsTheSignedInAddressUnlessANewValidOneIsGiven) {
     PreferencesManager::user.email = "signed.in@example.com";
     Open();

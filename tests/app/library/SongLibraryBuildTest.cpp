@@ -50,11 +50,12 @@ class SongLibraryBuildTest : public ::testing::Test {
             if (item) ids.push_back(item->songId);
         return ids;
     }
+    // The song items among a row's children (its scroll buttons are children too).
     [[nodiscard]] std::vector<std::string> ChildrenOf(size_t row) const {
         std::vector<std::string> names;
         for (engine::Transform* child :
              controller->listSongLoader.at(row).itemContainer->transform().children())
-            names.push_back(child->gameObject().name);
+            if (child->gameObject().GetComponent<SongItemProperties>()) names.push_back(child->gameObject().name);
         return names;
     }
 
@@ -126,11 +127,11 @@ TEST_F(SongLibraryBuildTest, EntriesGoIntoTheRowsOfTheirExactCategory) {
     }
 }
 
-TEST_F(SongLibraryBuildTest, UpToTwoItemsAreCentredAndMoreAlignedLeft) {
+TEST_F(SongLibraryBuildTest, RowsThatFitAreCentredUnderTheirHeadingLongerOnesStartAtTheLeft) {
     struct Case {
         int count;
         float pivotX;
-    } cases[] = {{0, 0.5f}, {1, 0.5f}, {2, 0.5f}, {3, 0.0f}, {5, 0.0f}};
+    } cases[] = {{0, 0.5f}, {1, 0.5f}, {2, 0.5f}, {3, 0.0f}, {5, 0.0f}, {8, 0.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         std::vector<Joystick::PianoSong> songs;
@@ -152,8 +153,8 @@ TEST_F(SongLibraryBuildTest, UpToTwoItemsAreCentredAndMoreAlignedLeft) {
                                  b = last->ScreenRectOn(1280, 720);
         EXPECT_NEAR(a.height, rowRect.height, 1e-3) << "as high as the row";
         EXPECT_NEAR(a.width, rowRect.height / 1.65f, 1e-3) << "1/1.65 as wide";
-        if (c.pivotX == 0) {
-            EXPECT_NEAR(a.x, rowRect.x, 1e-3) << "aligned to the left";
+        if (b.width == 0 || b.x + b.width > rowRect.x + rowRect.width) {  // scrolled out, or past the edge
+            EXPECT_NEAR(a.x, rowRect.x, 1e-3) << "more than fit: from the left edge";
         } else {
             EXPECT_NEAR((a.x + b.x + b.width) / 2, rowRect.x + rowRect.width / 2, 1e-3)
                 << "centred";

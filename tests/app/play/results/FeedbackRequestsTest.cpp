@@ -1,4 +1,5 @@
-// The rating request on the 4th play scene and the feedback request on the 6th, their
+// The rating request on the 4th play scene and the feedback request on the 6th, shown on the
+// results (never while the song plays) and not again once answered or closed, their
 // buttons' events, and which links they open: the store page for a rating, the remote "legal"
 // links when cached and https, the built-in ones otherwise.
 #include <gtest/gtest.h>
@@ -19,7 +20,12 @@ constexpr const char* kStoreLink = "market://details?id=com.clavora.piano";
 
 class FeedbackRequestsTest : public ::testing::Test {
   protected:
-    void SetUp() override { engine::SettingsStore::Current().DeleteAll(); }
+    void SetUp() override {
+        engine::SettingsStore::Current().DeleteAll();
+        FeedbackManager::ratingDismissed = FeedbackManager::feedbackDismissed = false;
+    }
+    // The play's results open.
+    static void Results(ResultsHost& host) { host.feedback().ShowRequestOnResults(); }
     void TearDown() override {
         JoystickConfigs::dicoConfigs.clear();
         engine::SettingsStore::Current().DeleteAll();
@@ -32,6 +38,9 @@ TEST_F(FeedbackRequestsTest, RatingOnTheFourthPlaySceneFeedbackOnTheSixth) {
         if (scene > 1) host.OpenPlayScene();
         EXPECT_EQ(engine::SettingsStore::Current().GetInt("SC"), scene);
         EXPECT_EQ(host.feedback().songCount, scene);
+        EXPECT_FALSE(host.feedback().ratingPopup->activeSelf()) << "not while the song plays";
+        EXPECT_FALSE(host.feedback().feedbackPopup->activeSelf()) << "not while the song plays";
+        Results(host);
         EXPECT_EQ(host.feedback().ratingPopup->activeSelf(), scene == 4) << "scene " << scene;
         EXPECT_EQ(host.feedback().feedbackPopup->activeSelf(), scene == 6) << "scene " << scene;
     }
@@ -40,6 +49,7 @@ TEST_F(FeedbackRequestsTest, RatingOnTheFourthPlaySceneFeedbackOnTheSixth) {
 TEST_F(FeedbackRequestsTest, CountContinuesFromTheStoredValue) {
     engine::SettingsStore::Current().SetInt("SC", 5);
     ResultsHost host;
+    Results(host);
     EXPECT_EQ(host.feedback().songCount, 6);
     EXPECT_TRUE(host.feedback().feedbackPopup->activeSelf());
     EXPECT_FALSE(host.feedback().ratingPopup->activeSelf());
@@ -48,7 +58,9 @@ TEST_F(FeedbackRequestsTest, CountContinuesFromTheStoredValue) {
 TEST_F(FeedbackRequestsTest, EachStarSendsItsEventThenOpensTheStorePage) {
     for (int stars = 1; stars <= 5; ++stars) {
         engine::SettingsStore::Current().SetInt("SC", 3);
+        FeedbackManager::ratingDismissed = false;
         ResultsHost host;
+        Results(host);
         ASSERT_TRUE(host.feedback().ratingPopup->activeSelf());
         host.objects.ratingStars[static_cast<size_t>(stars - 1)]->Click();
         EXPECT_EQ(host.EventNames().back(), "Feedback_" + std::to_string(stars) + "star");
@@ -68,10 +80,14 @@ TEST_F(FeedbackRequestsTest, RatingsOutsideOneToFiveDoNothing) {
 TEST_F(FeedbackRequestsTest, ClosingTheRatingRequest) {
     engine::SettingsStore::Current().SetInt("SC", 3);
     ResultsHost host;
+    Results(host);
     host.objects.ratingClose->Click();
     EXPECT_EQ(host.EventNames().back(), "Feedback_RatingCrossBtnPressed");
     EXPECT_FALSE(host.feedback().ratingPopup->activeSelf());
     EXPECT_EQ(host.urls.Count(), 0);
+    // The results of a replay in the same run do not ask again.
+    Results(host);
+    EXPECT_FALSE(host.feedback().ratingPopup->activeSelf());
 }
 
 // What the cached "legal" configuration holds for one link, and what opens.
@@ -113,7 +129,9 @@ TEST_F(FeedbackRequestsTest, FeedbackLinksComeFromTheLegalConfigurationOnlyWhenH
             } else {
                 JoystickConfigs::dicoConfigs.clear();
             }
+            FeedbackManager::feedbackDismissed = false;
             ResultsHost host;
+            Results(host);
             ASSERT_TRUE(host.feedback().feedbackPopup->activeSelf());
             (host.objects.*b.button)->Click();
             const std::string label = b.key + std::string(" = ") + c.legal.value_or("(not cached)");
@@ -134,6 +152,7 @@ TEST_F(FeedbackRequestsTest, BuiltInLinksAreHttpsAddresses) {
 TEST_F(FeedbackRequestsTest, NoThanksClosesTheFeedbackRequest) {
     engine::SettingsStore::Current().SetInt("SC", 5);
     ResultsHost host;
+    Results(host);
     host.objects.noThanks->Click();
     EXPECT_EQ(host.EventNames().back(), "Feedback_NoThanks");
     EXPECT_FALSE(host.feedback().feedbackPopup->activeSelf());

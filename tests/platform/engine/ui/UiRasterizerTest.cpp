@@ -168,6 +168,28 @@ TEST_F(UiTextDrawTest, TextIsDrawnCentredInsideItsRect) {
     EXPECT_EQ(rig.ui.LastStats().texts, 1);
 }
 
+TEST_F(UiTextDrawTest, ATextThatShrinksToFitStaysWithinItsRectsWidth) {
+    DrawRig rig;
+    for (bool shrink : {false, true}) {
+        SceneObject& o = rig.rt.CreateObject("title", &rig.canvas->transform());
+        PlaceAt(o, {500, 300, 200, 100});  // pixels 250..349 across
+        Text& text = o.AddComponent<Text>();
+        text.text = "Twinkle Twinkle Little Star";
+        text.fontSize = 30;
+        text.shrinkToFit = shrink;
+        const RasterImage img = rig.Draw();
+        const int all = CountPixels(img, Bright);
+        const int inside = CountPixels(img, Bright, 250, 0, 349, 359);
+        EXPECT_GT(inside, 50) << shrink;
+        if (shrink)
+            EXPECT_EQ(inside, all) << "nothing spills beside the rect";
+        else
+            EXPECT_LT(inside, all) << "the long text runs over its rect";
+        rig.rt.Destroy(&o);
+        rig.rt.Frame(0.01);
+    }
+}
+
 TEST(UiRasterizerTest, WhatIsDrawnOnTopIsWhatThePointerHits) {
     // red: a canvas with sorting order 1, created first; blue: a later canvas, order 0, with a
     // green child and a white later sibling; yellow: an inactive widget on top of everything.
