@@ -113,6 +113,7 @@ TEST_F(MidiKeyboardTest, InTheRealPianoPlayANoteIsHeardAndScores) {
     FifoKeyboard keyboard(fifo);
     ASSERT_NO_FATAL_FAILURE(OpenDashboard());
     ASSERT_NO_FATAL_FAILURE(TapFirstSong());
+    ASSERT_NO_FATAL_FAILURE(Click("Style: Performance"));
     ASSERT_NO_FATAL_FAILURE(Click("Link: Real piano"));
     ASSERT_TRUE(OpenScene(scenes::kRealPianoScene)) << SceneName();
     ASSERT_TRUE(StepUntil([] {
