@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/account/PreferencesManager.h"
@@ -17,6 +22,8 @@
 #include "app/ui/ApplicationQuit.h"
 #include "app/ui/NavigationController.h"
 #include "engine/core/Time.h"
+#include "engine/settings/DataDirectory.h"
+#include "engine/settings/SettingsStore.h"
 #include "engine/ui/UiLayout.h"
 
 namespace testing_support {
@@ -72,9 +79,40 @@ const Snapshot& Initial() {
     return snapshot;
 }
 
+// Each test gets a data directory of its own (settings file, device id), so nothing one test
+// saves there reaches another; the sample cache in it is shared, it is only ever rendered again.
 class ResetBeforeEachTest : public ::testing::EmptyTestEventListener {
     // Runs before the test's fixture is built.
-    void OnTestStart(const ::testing::TestInfo&) override { ResetStaticState(); }
+    void OnTestStart(const ::testing::TestInfo&) override {
+        ResetStaticState();
+        if (root_.empty()) {
+            std::string pattern = (std::filesystem::temp_directory_path() / "clavora-test-data-XXXXXX").string();
+            if (::mkdtemp(pattern.data())) root_ = pattern;
+            sharedCache_ = engine::DataDirectory::Resolve() / "cache";
+        }
+        if (root_.empty()) return;
+        dir_ = root_ / std::to_string(++count_);
+        std::error_code ec;
+        std::filesystem::create_directories(dir_, ec);
+        std::filesystem::create_directories(sharedCache_, ec);
+        std::filesystem::create_directory_symlink(sharedCache_, dir_ / "cache", ec);
+        engine::DataDirectory::Override(dir_);
+    }
+    // Runs after the fixture is gone.
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        if (dir_.empty()) return;
+        engine::DataDirectory::Override({});
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);  // the cache link goes, not what it points at
+        dir_.clear();
+    }
+    void OnTestProgramEnd(const ::testing::UnitTest&) override {
+        std::error_code ec;
+        if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+    }
+
+    std::filesystem::path root_, dir_, sharedCache_;
+    int count_ = 0;
 };
 
 // Taken before the first test changes anything, and the listener installed, while the program starts.
@@ -94,6 +132,9 @@ void ResetStaticState() {
     ApplicationQuit::Clear();
     Initial().Restore();
     engine::Time::Reset();
+    // The process-wide settings store: back to the empty in-memory one.
+    engine::SettingsStore::SetCurrent(nullptr);
+    engine::SettingsStore::Current().OpenInMemory();
 }
 
 }  // namespace testing_support
