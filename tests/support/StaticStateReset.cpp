@@ -29,7 +29,7 @@
 namespace testing_support {
 namespace {
 
-// Restores of the public static fields to the values they had before the first test.
+// Puts public static fields back to the values they had before the first test.
 class Snapshot {
 public:
     template <class T>
@@ -80,7 +80,8 @@ const Snapshot& Initial() {
 }
 
 // Each test gets a data directory of its own (settings file, device id), so nothing one test
-// saves there reaches another; the sample cache in it is shared, it is only ever rendered again.
+// saves there reaches another. Its cache folder is a link to one shared cache, so the piano
+// samples are rendered once, not once per test.
 class ResetBeforeEachTest : public ::testing::EmptyTestEventListener {
     // Runs before the test's fixture is built.
     void OnTestStart(const ::testing::TestInfo&) override {
