@@ -1,9 +1,10 @@
 #include "app/content/EmbeddedCloud.h"
 
+#include "app/content/AssetDirectory.h"
 #include "app/content/ExternalLinks.h"
 #include "localcloud/RandomKey.h"
 
-std::filesystem::path EmbeddedCloud::DefaultContentDir() { return std::filesystem::path(CLAVORA_ASSET_DIR) / "content"; }
+std::filesystem::path EmbeddedCloud::DefaultContentDir() { return AssetDirectory::Find() / "content"; }
 
 EmbeddedCloud::StartResult EmbeddedCloud::Start(const std::filesystem::path& contentDir) {
     if (!server_ || !server_->Running()) {

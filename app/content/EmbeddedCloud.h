@@ -15,7 +15,7 @@ public:
         std::string error;
     };
 
-    // The shipped content (CLAVORA_ASSET_DIR "/content").
+    // The shipped content (content/ in the asset directory).
     [[nodiscard]] static std::filesystem::path DefaultContentDir();
 
     // Starts the process-wide server (once; a running one is kept) and installs its addresses

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/content/AssetDirectory.h"
 #include "net/JsonMapper.h"
 #include "net/JsonNode.h"
 
@@ -74,7 +75,11 @@ std::filesystem::path LinkSettingsLoader::DefaultFile(const Environment& env) {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return kFileName;
-    return exe.parent_path() / kFileName;
+    // Beside the program in the build tree; an install keeps it with the assets.
+    const std::filesystem::path beside = exe.parent_path() / kFileName;
+    const std::filesystem::path installed = AssetDirectory::ForProgram(exe) / kFileName;
+    if (!std::filesystem::exists(beside, ec) && std::filesystem::exists(installed, ec)) return installed;
+    return beside;
 }
 
 bool LinkSettingsLoader::ReadText(std::string_view text, LinkSettings& base, std::vector<std::string>& warnings) {

@@ -2,7 +2,8 @@
 // Reads the deployment settings: the JSON settings file shipped beside the program, then the
 // environment on top of it.
 //
-//   settings file   clavora-links.json beside the executable, or the file CLAVORA_LINKS_FILE names;
+//   settings file   clavora-links.json beside the executable (installed: in the asset directory), or
+//                   the file CLAVORA_LINKS_FILE names;
 //                   an object with the keys of LinkSettings::Fields (missing keys stay empty)
 //   environment     CLAVORA_JOYSTICK_SERVER, CLAVORA_STORAGE_SERVER, CLAVORA_JOYSTICK_ENV
 //                   (development | production), CLAVORA_JOYSTICK_DEV_KEY, CLAVORA_JOYSTICK_PROD_KEY,

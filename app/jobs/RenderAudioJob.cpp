@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "app/content/AssetDirectory.h"
+#include "app/content/JoystickConfigs.h"
 #include "app/core/audio/NotefallAudio.h"
 #include "app/core/audio/SoundLibrary.h"
 #include "app/core/notes/NotefallController.h"
@@ -29,8 +31,7 @@ struct Onset {
 }  // namespace
 
 std::filesystem::path RenderAudioJob::DemoSong() {
-    if (const char* dir = std::getenv("CLAVORA_ASSETS")) return std::filesystem::path(dir) / "songs/ode_to_joy.json";
-    return std::filesystem::path(CLAVORA_ASSET_DIR) / "songs/ode_to_joy.json";
+    return AssetDirectory::Find() / "songs/ode_to_joy.json";
 }
 
 int RenderAudioJob::Run(const RenderAudioRequest& request, std::ostream& out, std::ostream& err) {

@@ -31,8 +31,6 @@ class FeedbackManager : public engine::Component {
     int songCount = 0;
     engine::Ref<engine::SceneObject> ratingPopup, feedbackPopup;
     int accuracyCheck = 0;  // trend of the note batches (+1 / -1); not read here
-    bool isAnimating = false;
-    bool isTouch = false;
     std::vector<engine::Ref<engine::SceneObject>> NeagativeWords;
     bool isMA_increasing = false;
     std::vector<engine::Ref<engine::SceneObject>> PositiveWords;

@@ -18,7 +18,6 @@ public:
     engine::Ref<StoreSong> _storeSong;
     engine::Ref<SettingsControl> _settingsControl;
     engine::Ref<NotefallPlayer> _notefallPlayer;
-    engine::Ref<engine::Component> _resetControl;  // not used by the start
 
     void Start() override { FindParts(); }
 

@@ -29,7 +29,6 @@ public:
     engine::Vector3 initialStartPosition;
     engine::Ref<NoteProperties> notePropertie;
     bool isInitialScoreGiven = false;
-    int ontouchCounter = 0, keyUpCounter = 0;
 
     [[nodiscard]] bool IsBlackKey() const;
     [[nodiscard]] bool IsWhiteKey() const;

@@ -7,7 +7,6 @@ public:
     static inline engine::Ref<LayoutSwitch> instance;
 
     bool _layoutToggle = false;
-    bool _vibrationToggle = false;
 
     void Awake() override {
         if (!instance) instance = this;

@@ -9,7 +9,6 @@ class RealPiano_ScoreManager : public engine::Component {
 public:
     static inline engine::Ref<RealPiano_ScoreManager> instance;
 
-    float avgScore = 0;
     float avgSpeed = 0;
     engine::Ref<engine::Text> avgSpeedText;
     engine::Ref<engine::Image> fillImage;

@@ -19,16 +19,12 @@ public:
     int waitforFrames = 0;
     float CurrentScore = 0;
     float TotalScore = 0;
-    bool isVibrationOn = true;
     bool isGamePaused = false;
-    engine::Ref<engine::SceneObject> finishPopUP;
-    bool isplayfab = false;
     float currentAccuracy = 0;
     engine::Ref<engine::Image> accuracySlider;
     float currentNoteLength = 0;
     float lastScore = 0;
     float totalNoteLength = 0;
-    int scoreCount = 0;
     bool isAverageCalculated = false;
     float speed = 0;
     int speedCount = 0;

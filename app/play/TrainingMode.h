@@ -25,10 +25,6 @@ public:
     engine::Ref<YTControl> ytPlayer;
     engine::Ref<YTControl> videoController;
     engine::Ref<NotefallPlayer> notefall;
-    engine::Ref<engine::AudioSource> YT_audio;  // not used
-    engine::Ref<engine::Text> difficultText;    // not used
-    engine::Ref<engine::Image> speedBar;        // not used
-    float difficultySliderValue = 0;            // not used
     engine::Ref<engine::Slider> slider;         // the learner's three-position slider
     engine::Ref<engine::Text> autoSpeedText;    // the speed as a percentage
     engine::Ref<engine::Image> fillImage;       // filled to the speed factor

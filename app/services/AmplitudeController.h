@@ -64,6 +64,14 @@ public:
     // Identity: the device id, and the signed-in learner's user id (empty: nobody).
     static void StoreUserID(const std::string& val);
     static void SetUserId(const std::string& userId);
+    // Back to the state before any client: no clients, nothing queued (hosts and tests).
+    static void ResetState() {
+        serviceClient_ = amplitude_ = nullptr;
+        pendingEvents_.clear();
+        pendingUserId_.reset();
+        pendingDeviceId_.reset();
+        warnedQueueFull_ = false;
+    }
 
 private:
     static void Send(const std::string& name, sdk::EventProperties props);

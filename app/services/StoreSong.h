@@ -18,7 +18,6 @@ public:
     static inline engine::Ref<StoreSong> instance;
 
     engine::Ref<engine::VideoPlayer> youtube;  // the scene's lesson video player
-    bool testPlay = false;
 
     // "100_Play_Classics" ... for the known categories; none for any other.
     [[nodiscard]] static std::optional<std::string> CategoryEventType(const std::string& category);

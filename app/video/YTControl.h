@@ -26,10 +26,9 @@ public:
     engine::Ref<engine::Button> PlayPauseBtn;
     engine::Ref<engine::Transform> ytScreen;
     engine::Vector3 offset;  // the screen's local position when the component starts
-    engine::Ref<engine::SceneObject> preloaderImg, skipButton;
+    engine::Ref<engine::SceneObject> preloaderImg;
     engine::Ref<engine::VideoPlayer> videoPlayer;  // the engine player carrying the video's sound
     engine::Ref<StoreSong> _storeSong;
-    bool yT_Off = false;
 
     // The video as the package would report it.
     bool videoPlaying = false;

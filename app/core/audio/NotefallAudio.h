@@ -12,16 +12,11 @@
 class NotefallAudio : public engine::Component {
 public:
     static inline engine::Ref<NotefallAudio> instance;
-    static inline std::map<std::string, int> dicoPlayingNotes;
 
     std::vector<Sound> sounds;
     // Raised for every note that starts sounding: its name and the simulated moment (seconds).
     std::vector<std::function<void(const std::string&, double)>> onNoteSounded;  // "A0" ... "C8" in chromatic order (scene content)
     bool isMute = false;
-    float fadeOutDuration = 0.5f;
-    float soundFadeOutDuration = 0;
-    float currentTime = 0;
-    int counter = 0;
 
     void Awake() override;
     void Start() override;

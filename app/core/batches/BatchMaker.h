@@ -14,10 +14,6 @@ class BatchMaker : public engine::Component {
 public:
     static inline engine::Ref<BatchMaker> instance;
 
-    struct Batch {
-        std::vector<engine::Ref<engine::SceneObject>> batchNote;
-    };
-
     std::vector<MidiNote> TotalNotesList;  // a copy of the partition
     std::vector<MidiNote> Rh_NoteList, Lh_NoteList;
     // The last bar of each batch: both hands, right hand, left hand.
@@ -27,7 +23,6 @@ public:
     int32_t arrayCount = 0;
     float joystickGap = 0;  // the song's note gap, seconds
     std::string PianoSelection, SongID;
-    std::vector<int> batchNumberList;
 
     void Awake() override;
     void Start() override;

@@ -13,7 +13,6 @@ public:
     engine::MaterialPtr whiteRightNote, whiteLeftNote, blackRightNote, blackLeftNote;
     std::vector<engine::Ref<engine::SceneObject>> listWhiteRightHandNotes, listWhiteLeftHandNotes,
         listBlackRightHandNotes, listBlackLeftHandNotes;
-    engine::Ref<engine::Text> debugTxt;
 
     void Awake() override;
     // Splits the bars into the four lists (once) and colours them.

@@ -26,7 +26,7 @@ public:
     std::vector<std::function<void(engine::Vector3)>> onNotefallContainerPositionChanged;
     // Raised when a bar sounds its note: the note's index and the simulated moment (seconds).
     std::vector<std::function<void(int, double)>> onBarSounded;
-    engine::Ref<engine::Collider> visibleZone, nearZone, hitZone, PitchDetectionZone;
+    engine::Ref<engine::Collider> visibleZone, nearZone, hitZone;
     float tempo = 0;
     float strechFactor = 0;
     float tempo2speed = 0;
@@ -45,7 +45,6 @@ public:
     double mSongTime = 0;
     bool IsDOneGetTime = false;
     bool IsSongReachedEnd = false;
-    std::vector<engine::MaterialPtr> colorHands;
 
     void Awake() override;
     void Start() override;

@@ -14,7 +14,6 @@ public:
     Style style = Style::Idle;
     GameDiff gameDiff = GameDiff::Idle;
     Joystick::PianoSong CurrentSelectedSong;
-    bool isScorePoppedUp = false;
 
     void Awake() override;
     void Start() override;

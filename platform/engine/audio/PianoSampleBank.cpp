@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 
 #include "engine/audio/PianoSynth.h"
 #include "engine/audio/SampleCache.h"
@@ -131,7 +132,13 @@ int PianoSampleBank::KeyIndex(std::string_view name) {
 double PianoSampleBank::Frequency(int index) { return 440.0 * std::pow(2.0, (index - 48) / 12.0); }
 
 std::vector<std::filesystem::path> PianoSampleBank::SoundFontCandidates() {
-    return {"/usr/share/sounds/sf2/FluidR3_GM.sf2",       "/usr/share/sounds/sf2/default-GM.sf2",
+    // An install links the SoundFont it was configured with into its share/clavora folder.
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::filesystem::path installed =
+        ec ? std::filesystem::path() : exe.parent_path() / "../share/clavora/piano.sf2";
+    return {installed.lexically_normal(),
+            "/usr/share/sounds/sf2/FluidR3_GM.sf2",       "/usr/share/sounds/sf2/default-GM.sf2",
             "/usr/share/soundfonts/default.sf2",          "/usr/share/soundfonts/FluidR3_GM.sf2",
             "/usr/share/sounds/sf2/TimGM6mb.sf2",         "/usr/share/sounds/sf3/default-GM.sf3",
             "/usr/share/sounds/sf3/MuseScore_General.sf3"};

@@ -22,7 +22,8 @@ class PianoSampleBank {
         std::filesystem::path cacheDir;  // empty: no cache, render every time
         int sampleRate = 48000;
         double seconds = 3.0;
-        // Empty: $CLAVORA_SOUNDFONT, then the usual system locations (SoundFontCandidates()).
+        // Empty: $CLAVORA_SOUNDFONT, then an install's share/clavora/piano.sf2, then the usual system
+        // locations (SoundFontCandidates()).
         std::filesystem::path soundFontPath;
         bool useSoundFont = true;  // false: synthesised tones, without a warning
         // Only keys [firstKey, firstKey + keyCount) are loaded; the rest stay null.

@@ -3,6 +3,8 @@
 // (destruction happens at the end of the frame, as in game engines).
 #include <memory>
 
+#include "engine/core/Assert.h"
+
 namespace engine {
 
 // Base of everything a Ref can point to: carries the liveness token.
@@ -36,8 +38,9 @@ public:
     Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     [[nodiscard]] T* Get() const { return token_.expired() ? nullptr : ptr_; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // Dereferencing needs a live target: use Get() or a bool test where null is expected.
+    T* operator->() const { return Live(); }
+    T& operator*() const { return *Live(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Ref& o) const { return Get() == o.Get(); }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
@@ -49,6 +52,13 @@ public:
     }
 
 private:
+    T* Live() const {
+        T* target = Get();
+        CLAVORA_ASSERT(target || !ptr_, "Ref dereferenced after its target was destroyed");
+        CLAVORA_ASSERT(target, "null Ref dereferenced");
+        return target;
+    }
+
     T* ptr_ = nullptr;
     std::weak_ptr<char> token_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Time.h"
 #include "engine/log/Log.h"
 
@@ -51,7 +52,10 @@ Runtime::~Runtime() {
     g_current = previous_;
 }
 
-Runtime& Runtime::Current() { return *g_current; }
+Runtime& Runtime::Current() {
+    CLAVORA_ASSERT(g_current, "Runtime::Current() called while no Runtime is alive");
+    return *g_current;
+}
 Runtime* Runtime::CurrentOrNull() { return g_current; }
 
 SceneObject& Runtime::CreateObject(std::string name, Transform* parent) {

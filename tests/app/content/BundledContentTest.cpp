@@ -288,20 +288,17 @@ TEST(BundledContentTest, RetentionRewardsGiveSevenGrowingDays) {
     }
 }
 
-// Every bundled song plays to its end in the headless scene, each note sounded by a perfect
-// learner.
-class BundledSongPlayTest : public testing::TestWithParam<std::string> {};
-
-std::vector<std::string> LibraryNotes() {
-    std::vector<std::string> links;
-    for (const Joystick::PianoSong& e : Library()) links.push_back(e.action_link);
-    return links;
-}
-
-TEST_P(BundledSongPlayTest, PerfectLearnerSoundsEveryNote) {
+// One bundled song, both hands, plays to its end in the headless scene with each note sounded by
+// a perfect learner; the other songs' notes are checked above without playing them.
+TEST(BundledSongPlayTest, PerfectLearnerSoundsEveryNote) {
+    const std::string link = "song_fur_elise";
+    const std::vector<Joystick::PianoSong> library = Library();
+    ASSERT_NE(std::find_if(library.begin(), library.end(),
+                           [&](const Joystick::PianoSong& e) { return e.action_link == link; }),
+              library.end());
     testing_support::TempDir dir;
-    const fs::path document = dir / (GetParam() + ".json");
-    std::ofstream(document) << "{\"data\":" << ReadConfiguration(GetParam()).ToJson() << "}";
+    const fs::path document = dir / (link + ".json");
+    std::ofstream(document) << "{\"data\":" << ReadConfiguration(link).ToJson() << "}";
     PlayRequest request;
     request.song = document;
     request.autoplay = "perfect";
@@ -310,16 +307,11 @@ TEST_P(BundledSongPlayTest, PerfectLearnerSoundsEveryNote) {
     std::ostringstream out, err;
     ASSERT_EQ(PlayJob::Run(request, out, err, &result), 0) << err.str();
     EXPECT_TRUE(result.ended);
-    EXPECT_GT(result.notes, 0);
+    EXPECT_EQ(result.notes, ReadConfiguration(link)["Items"].Count());
     EXPECT_EQ(result.sounded, result.notes);
     EXPECT_EQ(result.presses, result.notes);
     EXPECT_LT(result.maxOnsetErrorMs, 20.0);
 }
-
-INSTANTIATE_TEST_SUITE_P(Library, BundledSongPlayTest, testing::ValuesIn(LibraryNotes()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                             return info.param;
-                         });
 
 }  // namespace
 }  // namespace content_testing

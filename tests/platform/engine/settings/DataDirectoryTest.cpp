@@ -52,6 +52,7 @@ struct EnvCase {
 };
 
 TEST(DataDirectoryTest, ResolvesFromEnvironmentAndCreatesTheDirectory) {
+    DataDirectory::Override({});  // the test runner pins one per test
     const EnvCase cases[] = {
         {"own variable wins", "own/data", "xdg", false, "own/data"},
         {"xdg when own unset", std::nullopt, "xdg", false, "xdg/clavora"},
@@ -100,6 +101,7 @@ TEST(DataDirectoryTest, UncreatableDirectoryWarnsAndStillAnswers) {
     std::ofstream(dir / "file") << "x";
     ScopedEnv env;
     env.Set("CLAVORA_DATA_DIR", (dir.Path() / "file" / "data").string());
+    DataDirectory::Override({});
     engine::LogCapture log;
     EXPECT_EQ(DataDirectory::Path(), dir.Path() / "file" / "data");
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u);
