@@ -19,10 +19,9 @@
 #include <memory>
 #include <thread>
 
-#include <pthread.h>
-#include <sched.h>
 #include <vector>
 
+#include "AudioThreadPriority.h"
 #include "desktop/audio/LiveAudioBridge.h"
 #include "desktop/audio/RealtimeMixer.h"
 #include "engine/audio/AudioClip.h"
@@ -32,13 +31,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// SDL asks for a time-critical priority for its audio thread (real-time scheduling where the
-// system grants it); the stand-in does the same, and runs at normal priority where it is refused.
-void RaiseToRealtimePriority() {
-    sched_param param{};
-    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
-    (void)pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
-}
 
 struct Options {
     double seconds = 600;
@@ -92,7 +84,7 @@ class Device {
 
   private:
     void Run() {
-        RaiseToRealtimePriority();
+        bench::RaiseToRealtimePriority();
         std::vector<float> out(frames_ * 2);
         auto next = Clock::now();
         while (!stop_.load(std::memory_order_relaxed)) {

@@ -18,10 +18,9 @@
 #include <random>
 #include <thread>
 
-#include <pthread.h>
-#include <sched.h>
 #include <vector>
 
+#include "AudioThreadPriority.h"
 #include "desktop/audio/RealtimeMixer.h"
 #include "engine/audio/AudioClip.h"
 
@@ -29,13 +28,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// SDL asks for a time-critical priority for its audio thread (real-time scheduling where the
-// system grants it); the stand-in does the same, and runs at normal priority where it is refused.
-void RaiseToRealtimePriority() {
-    sched_param param{};
-    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
-    (void)pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
-}
 constexpr int kRate = 48000;
 constexpr size_t kBufferFrames = 128;  // the app's default device buffer
 
@@ -95,7 +87,7 @@ class SimulatedDevice {
 
   private:
     void Run() {
-        RaiseToRealtimePriority();
+        bench::RaiseToRealtimePriority();
         std::vector<float> buffer(frames_ * 2);
         auto next = Clock::now();
         while (!stop_.load(std::memory_order_relaxed)) {
