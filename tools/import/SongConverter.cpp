@@ -35,32 +35,42 @@ ImportedSong SongConverter::Convert(const MidiFile& file, const std::vector<bool
     ImportedSong song;
     const TempoMap tempo(file);
     song.tempo = SongUnitsPerSecond(tempo.OpeningBpm());
-    HandAssigner::Assignment hands = HandAssigner::Assign(file, keep, mode);
-    song.handRule = hands.rule;
+    HandAssigner::Plan hands = HandAssigner::MakePlan(file, keep, mode);
+    song.handRule = std::move(hands.ruleText);
     song.warnings = std::move(hands.warnings);
-    if (hands.drumNotes) song.warnings.push_back("left out " + Count(hands.drumNotes, "drum note") + " (channel 10)");
 
-    size_t outside = 0, late = 0, silent = 0;
-    song.notes.reserve(hands.notes.size());
-    for (const HandAssigner::HandedNote& h : hands.notes) {
-        const MidiTrack::Note& n = *h.note;
-        if (n.pitch < kLowestKey || n.pitch > kHighestKey) {
-            ++outside;
-            continue;
+    // The notes of the tracks taking part, straight from the tracks (no list in between).
+    size_t taking = 0;
+    for (size_t i = 0; i < file.tracks.size(); ++i)
+        if (hands.use[i]) taking += file.tracks[i].notes.size();
+    song.notes.reserve(taking);
+    size_t outside = 0, late = 0, silent = 0, drums = 0;
+    for (size_t i = 0; i < file.tracks.size(); ++i) {
+        if (!hands.use[i]) continue;
+        for (const MidiTrack::Note& n : file.tracks[i].notes) {
+            if (n.channel == MidiTrack::kDrumChannel) {
+                ++drums;
+                continue;
+            }
+            if (n.pitch < kLowestKey || n.pitch > kHighestKey) {
+                ++outside;
+                continue;
+            }
+            const double start = tempo.Seconds(n.startTick);
+            const double end = tempo.Seconds(n.endTick);
+            if (!(start <= kMaxSongSeconds && end <= kMaxSongSeconds)) {
+                ++late;
+                continue;
+            }
+            const double length = end - start;
+            if (!(length > 0)) {
+                ++silent;  // ended on the tick it began: nothing sounds and no bar could show it
+                continue;
+            }
+            song.notes.push_back({start, length, hands.HandOf(i, n), n.pitch, n.velocity});
         }
-        const double start = tempo.Seconds(n.startTick);
-        const double end = tempo.Seconds(n.endTick);
-        if (!(start <= kMaxSongSeconds && end <= kMaxSongSeconds)) {
-            ++late;
-            continue;
-        }
-        const double length = end - start;
-        if (!(length > 0)) {
-            ++silent;  // ended on the tick it began: nothing sounds and no bar could show it
-            continue;
-        }
-        song.notes.push_back({start, length, h.hand, n.pitch, n.velocity});
     }
+    if (drums) song.warnings.push_back("left out " + Count(drums, "drum note") + " (channel 10)");
     if (outside) song.warnings.push_back("left out " + Count(outside, "note") + " outside the keyboard (A0..C8)");
     if (silent) song.warnings.push_back("left out " + Count(silent, "note") + " of no length");
     if (late) song.warnings.push_back("left out " + Count(late, "note") + " starting or ending after 6 hours");
