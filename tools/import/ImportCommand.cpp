@@ -99,7 +99,8 @@ int ImportCommand::Run(const std::vector<std::string>& args, std::ostream& out, 
         err << kProgram << name << ": --tracks: " << engine::TerminalText::Escape(filter.error) << "\n";
         return kUsage;
     }
-    const ImportedSong song = SongConverter::Convert(file, filter.keep, options.hands);
+    // The file's notes go as they are converted: a large file's notes are held once, not twice.
+    const ImportedSong song = SongConverter::Convert(std::move(read.file), filter.keep, options.hands);
     for (const std::string& w : song.warnings)
         err << kProgram << name << ": warning: " << engine::TerminalText::Escape(w) << "\n";
     if (song.notes.empty()) {
