@@ -58,6 +58,7 @@ ImportedSong SongConverter::Convert(const MidiFile& file, const std::vector<bool
     for (size_t i = 0; i < file.tracks.size(); ++i) {
         if (!hands.use[i]) continue;
         if (song.notes.size() != runs.back()) runs.push_back(song.notes.size());
+        size_t startHint = 0, endHint = 0;
         for (const MidiTrack::Note& n : file.tracks[i].notes) {
             if (n.channel == MidiTrack::kDrumChannel) {
                 ++drums;
@@ -67,8 +68,8 @@ ImportedSong SongConverter::Convert(const MidiFile& file, const std::vector<bool
                 ++outside;
                 continue;
             }
-            const double start = tempo.Seconds(n.startTick);
-            const double end = tempo.Seconds(n.endTick);
+            const double start = tempo.Seconds(n.startTick, startHint);
+            const double end = tempo.Seconds(n.endTick, endHint);
             if (!(start <= kMaxSongSeconds && end <= kMaxSongSeconds)) {
                 ++late;
                 continue;
