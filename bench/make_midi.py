@@ -7,18 +7,13 @@ Right hand above middle C, left hand below, running status, chords (a note-on of
 still sounding now and then), a tempo change every few thousand notes: the shapes the
 importer's note pairing and tempo map have to handle.
 """
+import os
 import random
 import struct
 import sys
 
-
-def vlq(value):
-    out = [value & 0x7F]
-    value >>= 7
-    while value:
-        out.append(0x80 | (value & 0x7F))
-        value >>= 7
-    return bytes(reversed(out))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "content"))
+from smf import _varlen as vlq  # noqa: E402  (the song writer's variable-length quantities)
 
 
 def track(name, notes, low, high, seed, tempos):
