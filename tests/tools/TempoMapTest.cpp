@@ -38,6 +38,21 @@ TEST(TempoMapTest, TempoChangesFromAConductorTrack) {
     EXPECT_EQ(map.SegmentCount(), 3u);
 }
 
+TEST(TempoMapTest, LookupsFromAHintMatchTheSearchWhereverTheTicksGo) {
+    Track conductor, notes;
+    for (int i = 0; i < 12; ++i) conductor.Tempo(i == 0 ? 0 : 100 + i, 300000 + 50000 * static_cast<uint32_t>(i));
+    conductor.End();
+    notes.On(0, 0, 60, 1).Off(10, 0, 60).End();
+    const TempoMap map(Read(MidiBytes::File(1, 480, {conductor, notes})));
+    ASSERT_EQ(map.SegmentCount(), 12u);
+    // Growing ticks (one segment on, several on, the same), then jumps back and past the end.
+    const uint64_t ticks[] = {0, 50, 100, 101, 202, 203, 700, 700, 1500, 99999, 5, 0, 640, 3, 1u << 30, 150};
+    size_t hint = 0;
+    for (uint64_t t : ticks) EXPECT_EQ(map.Seconds(t, hint), map.Seconds(t)) << "tick " << t;
+    size_t wild = 1000;  // a hint from nowhere is searched again
+    EXPECT_EQ(map.Seconds(400, wild), map.Seconds(400));
+}
+
 TEST(TempoMapTest, WithoutTempoEventsTheTempoIs120) {
     Track t;
     t.On(0, 0, 60, 1).Off(96, 0, 60).End();

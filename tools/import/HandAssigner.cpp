@@ -53,14 +53,16 @@ std::optional<int> HandAssigner::HandFromName(std::string_view name) {
     return right ? kRight : kLeft;
 }
 
-HandAssigner::Assignment HandAssigner::Assign(const MidiFile& file, const std::vector<bool>& keep, HandMode mode) {
-    Assignment a;
+HandAssigner::Plan HandAssigner::MakePlan(const MidiFile& file, const std::vector<bool>& keep, HandMode mode) {
+    Plan a;
     const size_t count = file.tracks.size();
     auto kept = [&](size_t i) { return i < keep.size() && keep[i]; };
 
     // Hand per track (0: decided per note), and which tracks take part.
-    std::vector<int> trackHand(count, 0);
-    std::vector<bool> use(count, false);
+    std::vector<int>& trackHand = a.trackHand;
+    std::vector<bool>& use = a.use;
+    trackHand.assign(count, 0);
+    use.assign(count, false);
     for (size_t i = 0; i < count; ++i) use[i] = kept(i);
 
     HandMode rule = mode;
@@ -73,7 +75,7 @@ HandAssigner::Assignment HandAssigner::Assign(const MidiFile& file, const std::v
         for (size_t i = 0; i < count; ++i)
             if (kept(i) && HasPitchedNotes(file.tracks[i])) ++withNotes;
         if (named) {
-            a.rule = "tracks named for a hand";
+            a.ruleText = "tracks named for a hand";
             for (size_t i = 0; i < count; ++i) {
                 const auto hand = kept(i) ? HandFromName(file.tracks[i].name) : std::nullopt;
                 use[i] = hand.has_value();
@@ -87,7 +89,7 @@ HandAssigner::Assignment HandAssigner::Assign(const MidiFile& file, const std::v
         }
     }
     if (rule == HandMode::Tracks) {
-        if (a.rule.empty()) a.rule = "by track (first right, then left)";
+        if (a.ruleText.empty()) a.ruleText = "by track (first right, then left)";
         bool first = true;
         for (size_t i = 0; i < count; ++i) {
             if (!use[i] || !HasPitchedNotes(file.tracks[i])) continue;
@@ -97,26 +99,32 @@ HandAssigner::Assignment HandAssigner::Assign(const MidiFile& file, const std::v
     }
     int rightChannel = -1;
     if (rule == HandMode::Channels) {
-        a.rule = "by channel (lowest right, others left)";
+        a.ruleText = "by channel (lowest right, others left)";
         for (int c = 0; c < 16 && rightChannel < 0; ++c) {
             if (c == MidiTrack::kDrumChannel) continue;
             for (size_t i = 0; i < count; ++i)
                 if (use[i] && file.tracks[i].UsesChannel(c)) rightChannel = c;
         }
     }
-    if (rule == HandMode::Split) a.rule = "split at middle C";
+    if (rule == HandMode::Split) a.ruleText = "split at middle C";
+    a.rule = rule;
+    a.rightChannel = rightChannel;
+    return a;
+}
 
-    for (size_t i = 0; i < count; ++i) {
-        if (!use[i]) continue;
+HandAssigner::Assignment HandAssigner::Assign(const MidiFile& file, const std::vector<bool>& keep, HandMode mode) {
+    Plan plan = MakePlan(file, keep, mode);
+    Assignment a;
+    a.rule = std::move(plan.ruleText);
+    a.warnings = std::move(plan.warnings);
+    for (size_t i = 0; i < file.tracks.size(); ++i) {
+        if (!plan.use[i]) continue;
         for (const MidiTrack::Note& n : file.tracks[i].notes) {
             if (n.channel == MidiTrack::kDrumChannel) {
                 ++a.drumNotes;
                 continue;
             }
-            int hand = trackHand[i];
-            if (rule == HandMode::Channels) hand = n.channel == rightChannel ? kRight : kLeft;
-            if (rule == HandMode::Split) hand = n.pitch >= kMiddleC ? kRight : kLeft;
-            a.notes.push_back({&n, static_cast<int>(i), hand});
+            a.notes.push_back({&n, static_cast<int>(i), plan.HandOf(i, n)});
         }
     }
     return a;

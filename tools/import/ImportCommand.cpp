@@ -25,13 +25,13 @@ constexpr const char* kProgram = "clavora-import: ";
 
 // The whole file (of any kind: a FIFO or a device is read up to the limit too), or an error
 // text naming it.
-bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+bool ReadBytes(const std::string& path, std::string& bytes, std::string& error) {
     using Status = engine::CappedReader::Status;
     const std::string name = engine::TerminalText::Escape(path);
     engine::CappedReader::Result read = engine::CappedReader::Read(path, {ImportCommand::kMaxFileBytes});
     switch (read.status) {
         case Status::Ok:
-            bytes.assign(read.bytes.begin(), read.bytes.end());
+            bytes = std::move(read.bytes);
             return true;
         case Status::IsDirectory:
             error = name + ": is a directory, not a MIDI file";
@@ -73,13 +73,15 @@ int ImportCommand::Run(const std::vector<std::string>& args, std::ostream& out, 
     }
     const std::string name = engine::TerminalText::Escape(options.input);
 
-    std::vector<uint8_t> bytes;
+    std::string bytes;
     std::string problem;
     if (!ReadBytes(options.input, bytes, problem)) {
         err << kProgram << problem << "\n";
         return kBadInput;
     }
-    MidiReader::Result read = MidiReader::Read(bytes, options.maxNotes);
+    MidiReader::Result read =
+        MidiReader::Read({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, options.maxNotes);
+    std::string().swap(bytes);  // the file's bytes are not needed past the read
     if (!read.ok()) {
         err << kProgram << name << ": " << engine::TerminalText::Escape(read.error->Text()) << "\n";
         return kBadInput;
@@ -97,7 +99,8 @@ int ImportCommand::Run(const std::vector<std::string>& args, std::ostream& out, 
         err << kProgram << name << ": --tracks: " << engine::TerminalText::Escape(filter.error) << "\n";
         return kUsage;
     }
-    const ImportedSong song = SongConverter::Convert(file, filter.keep, options.hands);
+    // The file's notes go as they are converted: a large file's notes are held once, not twice.
+    const ImportedSong song = SongConverter::Convert(std::move(read.file), filter.keep, options.hands);
     for (const std::string& w : song.warnings)
         err << kProgram << name << ": warning: " << engine::TerminalText::Escape(w) << "\n";
     if (song.notes.empty()) {

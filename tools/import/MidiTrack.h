@@ -12,10 +12,10 @@ struct MidiTrack {
     struct Note {
         uint64_t startTick = 0;
         uint64_t endTick = 0;
+        uint32_t offset = 0;  // file offset of the note-on event (files are far below 4 GB)
         uint8_t channel = 0;  // 0..15; 9 is the General MIDI drum channel
         uint8_t pitch = 0;    // MIDI note number 0..127
         uint8_t velocity = 0;
-        size_t offset = 0;    // file offset of the note-on event
         bool closedAtEnd = false;  // no note-off: ended with the track
     };
 

@@ -35,7 +35,12 @@ public:
         if (buffer_.size() >= kChunk) Flush();
     }
     // A number exactly as the JSON library prints it (shortest round trip; "null" when not finite).
-    void Number(double value) { Put(NumberText(value)); }
+    void Number(double value) {
+        if (!std::isfinite(value)) return Put("null");
+        std::array<char, 64> digits;
+        char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), value);
+        Put({digits.data(), static_cast<size_t>(end - digits.data())});
+    }
     [[nodiscard]] static std::string NumberText(double value) {
         if (!std::isfinite(value)) return "null";
         std::array<char, 64> digits;

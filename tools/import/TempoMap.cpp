@@ -39,6 +39,21 @@ double TempoMap::Seconds(uint64_t tick) const {
     return s.seconds + static_cast<double>(tick - s.tick) * s.secondsPerTick;
 }
 
+double TempoMap::Seconds(uint64_t tick, size_t& hint) const {
+    if (hint >= segments_.size() || tick < segments_[hint].tick ||
+        (hint + 1 < segments_.size() && tick >= segments_[hint + 1].tick)) {
+        if (hint + 2 < segments_.size() && tick >= segments_[hint + 1].tick && tick < segments_[hint + 2].tick) {
+            ++hint;  // the next segment: ticks moving on
+        } else {
+            auto it = std::upper_bound(segments_.begin(), segments_.end(), tick,
+                                       [](uint64_t t, const Segment& s) { return t < s.tick; });
+            hint = static_cast<size_t>(std::prev(it) - segments_.begin());
+        }
+    }
+    const Segment& s = segments_[hint];
+    return s.seconds + static_cast<double>(tick - s.tick) * s.secondsPerTick;
+}
+
 double TempoMap::OpeningBpm() const {
     if (smpte_) return 0;
     return 60e6 / segments_.front().microsPerQuarter;

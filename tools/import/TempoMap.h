@@ -14,6 +14,9 @@ public:
     explicit TempoMap(const MidiFile& file);
 
     [[nodiscard]] double Seconds(uint64_t tick) const;
+    // The same, starting from the segment of the previous lookup (`hint`, updated): ticks that
+    // mostly grow, as a track's notes do, find their tempo without a search.
+    [[nodiscard]] double Seconds(uint64_t tick, size_t& hint) const;
     // Quarter notes per minute at tick 0 (120 without a set-tempo there; 0 for SMPTE timing).
     [[nodiscard]] double OpeningBpm() const;
     [[nodiscard]] size_t SegmentCount() const { return segments_.size(); }

@@ -1,9 +1,10 @@
 #include "tools/import/TrackParser.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
-#include <deque>
-#include <map>
 #include <string>
+#include <vector>
 
 namespace songimport {
 
@@ -22,10 +23,43 @@ std::string Hex(uint8_t b) {
     return text;
 }
 
-// Notes sounding, per channel and pitch, oldest first (index into track.notes).
-using OpenNotes = std::map<int, std::deque<size_t>>;
+// Notes sounding, per channel and pitch, oldest first: one first-in-first-out queue per
+// (channel, pitch), linked through `next` (one entry per note of the track, indices into
+// track.notes), so a note-on or note-off costs no allocation and no search.
+class OpenNotes {
+public:
+    static constexpr uint32_t kNone = UINT32_MAX;
 
-int Key(uint8_t channel, uint8_t pitch) { return channel << 7 | pitch; }
+    OpenNotes() {
+        head_.fill(kNone);
+        tail_.fill(kNone);
+    }
+    void Push(size_t key, uint32_t note) {
+        if (next_.size() <= note) next_.resize(note + 1, kNone);
+        next_[note] = kNone;
+        if (tail_[key] == kNone)
+            head_[key] = note;
+        else
+            next_[tail_[key]] = note;
+        tail_[key] = note;
+    }
+    // The oldest note sounding under `key`, taken off its queue; kNone when none sounds.
+    uint32_t Pop(size_t key) {
+        const uint32_t note = head_[key];
+        if (note == kNone) return kNone;
+        head_[key] = next_[note];
+        if (head_[key] == kNone) tail_[key] = kNone;
+        return note;
+    }
+    void Reserve(size_t notes) { next_.reserve(notes); }
+
+private:
+    std::array<uint32_t, 16 * 128> head_;
+    std::array<uint32_t, 16 * 128> tail_;
+    std::vector<uint32_t> next_;
+};
+
+size_t Key(uint8_t channel, uint8_t pitch) { return static_cast<size_t>(channel) << 7 | pitch; }
 
 bool ReadMeta(ByteCursor& cur, size_t eventOffset, uint64_t tick, MidiTrack& track, MidiFile& file,
               bool& endOfTrack) {
@@ -88,17 +122,13 @@ bool ReadChannelEvent(ByteCursor& cur, uint8_t status, uint64_t tick, size_t eve
         note.channel = channel;
         note.pitch = data[0];
         note.velocity = data[1];
-        note.offset = eventOffset;
-        open[Key(channel, data[0])].push_back(track.notes.size());
+        note.offset = static_cast<uint32_t>(eventOffset);
+        open.Push(Key(channel, data[0]), static_cast<uint32_t>(track.notes.size()));
         track.notes.push_back(note);
         track.channelMask = static_cast<uint16_t>(track.channelMask | 1u << channel);
     } else if (noteOff) {
         // A second note-on of a sounding pitch stacks; each note-off ends the oldest one.
-        auto it = open.find(Key(channel, data[0]));
-        if (it != open.end() && !it->second.empty()) {
-            track.notes[it->second.front()].endTick = tick;
-            it->second.pop_front();
-        }
+        if (const uint32_t i = open.Pop(Key(channel, data[0])); i != OpenNotes::kNone) track.notes[i].endTick = tick;
     } else if (kind == 0xc && channel != MidiTrack::kDrumChannel && track.program == MidiTrack::kNoProgram) {
         track.program = data[0];
     }
@@ -114,6 +144,11 @@ bool TrackParser::Parse(ByteCursor& cur, MidiTrack& track, MidiFile& file, size_
     OpenNotes open;
     size_t notesBefore = 0;
     for (const MidiTrack& t : file.tracks) notesBefore += t.notes.size();
+    // A note takes at least three bytes (delta, pitch, velocity under running status): room for
+    // that many notes is set aside once, and pages never filled are never touched.
+    const size_t room = std::min(cur.Remaining() / 3 + 1, maxNotes > notesBefore ? maxNotes - notesBefore : 0);
+    track.notes.reserve(room);
+    open.Reserve(room);
     while (!cur.AtEnd() && !endOfTrack) {
         uint32_t delta = 0;
         if (!cur.ReadVlq(delta, "delta time")) return false;
@@ -153,8 +188,8 @@ bool TrackParser::Parse(ByteCursor& cur, MidiTrack& track, MidiFile& file, size_
         file.warnings.push_back("track " + std::to_string(track.index) + " has no end-of-track event");
 
     size_t unterminated = 0;
-    for (auto& [key, indices] : open) {
-        for (size_t i : indices) {
+    for (size_t key = 0; key < 16 * 128; ++key) {
+        for (uint32_t i = open.Pop(key); i != OpenNotes::kNone; i = open.Pop(key)) {
             track.notes[i].endTick = tick;
             track.notes[i].closedAtEnd = true;
             ++unterminated;
